@@ -1,0 +1,41 @@
+#include <cstdio>
+#include <memory>
+
+#include "app/options.h"
+#include "engine/core/file_prefs.h"
+#include "engine/core/world.h"
+
+namespace {
+
+// An empty world run for a number of frames at a fixed frame time.
+int runHeadlessFrames(const app::Options& o) {
+  engine::World world;
+  std::unique_ptr<engine::FilePrefs> prefs;
+  if (!o.prefsPath.empty()) {
+    prefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
+    world.setPrefs(prefs.get());
+  }
+  world.log().setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  if (o.seed) world.random().reseed(*o.seed);
+  const int frames = o.frames < 0 ? 60 : o.frames;
+  for (int i = 0; i < frames; ++i) world.frame(o.dt);
+  std::printf("headless: ran %d frames at %.4f s, game time %.3f s, %zu objects\n", frames, o.dt,
+              world.time().time, world.objectCount());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = app::parseOptions(argc, argv, error);
+  if (!options) {
+    std::fprintf(stderr, "fizzjet: %s\n%s", error.c_str(), app::usage());
+    return 2;
+  }
+  if (options->help) {
+    std::printf("%s", app::usage());
+    return 0;
+  }
+  return runHeadlessFrames(*options);
+}

@@ -1,0 +1,100 @@
+#include "app/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno || *end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool toDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return !errno && !*end;
+}
+
+}  // namespace
+
+const char* usage() {
+  return "usage: fizzjet [--prefs FILE]\n"
+         "       fizzjet --headless [--frames N] [--dt SECONDS] [--seed N] [--prefs FILE]\n"
+         "       fizzjet --headless --scene NAME --script SCRIPT.json --report REPORT.json\n"
+         "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
+         "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L]\n"
+         "       fizzjet --check-scene FILE\n";
+}
+
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, 0, 100000000, n)) { error = "--frames takes a whole number from 0, not '" + v + "'"; return std::nullopt; }
+      o.frames = static_cast<int>(n);
+    } else if (a == "--levels") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, 1, 1000000, n)) { error = "--levels takes a whole number from 1, not '" + v + "'"; return std::nullopt; }
+      o.levels = static_cast<int>(n);
+    } else if (a == "--start-level") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, 0, 1000000, n)) { error = "--start-level takes a whole number from 0, not '" + v + "'"; return std::nullopt; }
+      o.startLevel = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, 0, (1LL << 62), n)) { error = "--seed takes a whole number from 0, not '" + v + "'"; return std::nullopt; }
+      o.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--dt") {
+      if (!value(v)) return std::nullopt;
+      double d = 0;
+      if (!toDouble(v, d) || !(d > 0 && d <= 1)) { error = "--dt takes seconds above 0 and at most 1, not '" + v + "'"; return std::nullopt; }
+      o.dt = d;
+    } else if (a == "--prefs") {
+      if (!value(o.prefsPath)) return std::nullopt;
+    } else if (a == "--pref") {
+      if (!value(v)) return std::nullopt;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) { error = "--pref takes KEY=VALUE, not '" + v + "'"; return std::nullopt; }
+      o.prefOverrides.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!value(o.script)) return std::nullopt;
+    } else if (a == "--report") {
+      if (!value(o.report)) return std::nullopt;
+    } else if (a == "--check-scene") {
+      if (!value(o.checkScene)) return std::nullopt;
+    } else {
+      error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace engine {
+
+// Shared resources that fields refer to by name: materials, meshes, pictures,
+// sound clips. Each kind declares kAssetType.
+class Asset {
+ public:
+  virtual ~Asset() = default;
+  virtual const char* assetType() const = 0;
+  std::string name;
+};
+
+// Owns every asset of a world; assets live as long as the world.
+class Assets {
+ public:
+  template <class T>
+  T* add(std::string name) {
+    auto a = std::make_unique<T>();
+    a->name = name;
+    T* raw = a.get();
+    byKey_[key(T::kAssetType, name)] = std::move(a);
+    return raw;
+  }
+  Asset* find(const std::string& type, const std::string& name) const {
+    const auto it = byKey_.find(key(type, name));
+    return it == byKey_.end() ? nullptr : it->second.get();
+  }
+  template <class T>
+  T* find(const std::string& name) const {
+    return static_cast<T*>(find(T::kAssetType, name));
+  }
+  template <class F>
+  void forEach(F&& f) const {
+    for (const auto& [k, a] : byKey_) f(*a);
+  }
+
+ private:
+  static std::string key(const std::string& type, const std::string& name) { return type + "/" + name; }
+  std::map<std::string, std::unique_ptr<Asset>> byKey_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+#include <string>
+
+#include "engine/core/reflect.h"
+#include "engine/core/ref.h"
+#include "engine/core/sequence.h"
+
+namespace engine {
+
+class SceneObject;
+class World;
+
+// What a contact callback is told about the other side.
+struct Collision {
+  SceneObject* other = nullptr;  // the other collider's object
+  std::string otherTag;
+  Vec3 point;   // a contact point, world space
+  Vec3 normal;  // pointing from the other collider towards this one
+};
+
+// A behaviour on a scene object. The world calls the callbacks at the moments
+// named; a component that is disabled, or whose object is inactive, gets no
+// per-frame, per-step or contact callbacks.
+class Component : public Tracked {
+ public:
+  ~Component() override;
+  virtual const char* kind() const = 0;
+
+  SceneObject& object() const { return *object_; }
+  World& world() const;
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  // Timed sequences, owned by this component.
+  void startSequence(const std::string& name, Sequence seq);
+  void stopSequence(const std::string& name);  // stops every running instance of that name
+  void stopAllSequences();
+  int runningSequences(const std::string& name) const;
+
+  // Callbacks.
+  virtual void onCreated() {}   // once, when first active in the scene (load or clone)
+  virtual void onEnabled() {}   // each time it becomes active and enabled
+  virtual void onDisabled() {}  // each time it stops being active and enabled
+  virtual void onFirstFrame() {}
+  virtual void onFrame() {}
+  virtual void onPhysicsStep() {}
+  virtual void onCollisionBegin(const Collision&) {}
+  virtual void onCollisionPersist(const Collision&) {}
+  virtual void onCollisionEnd(const Collision&) {}
+  virtual void onTriggerEntered(const Collision&) {}
+  virtual void onDestroyed() {}  // when destroyed, if it was ever created
+
+  const ComponentType* type() const;
+
+ private:
+  friend class World;
+  friend class SceneObject;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool live_ = false;  // last known active-and-enabled state, for enable/disable edges
+  bool destroyed_ = false;
+  size_t slot_ = 0;  // index in the world's creation-order list
+};
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string n) : name(std::move(n)), world_(&world) {}
+
+SceneObject::~SceneObject() {
+  // Children first, so a component never outlives its parent object.
+  children_.clear();
+  components_.clear();
+}
+
+bool SceneObject::activeInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    if (!o->active_ || o->templateRoot_) return false;
+  }
+  return true;
+}
+
+bool SceneObject::isTemplate() const {
+  const SceneObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->templateRoot_;
+}
+
+void SceneObject::setActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  world_->refreshActivation(*this);
+}
+
+Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
+
+void SceneObject::setPosition(Vec3 p) { localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+
+Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+
+void SceneObject::setRotation(Quat q) {
+  localRot_ = (parent_ ? parent_->rotation().conjugate() * q : q).normalized();
+}
+
+Vec3 SceneObject::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+Vec3 SceneObject::transformPoint(Vec3 local) const { return position() + rotation() * scale(lossyScale(), local); }
+
+Vec3 SceneObject::inverseTransformPoint(Vec3 w) const {
+  const Vec3 r = rotation().conjugate() * (w - position());
+  const Vec3 s = lossyScale();
+  auto safe = [](float v, float d) { return std::fabs(d) > 1e-12f ? v / d : 0.0f; };
+  return {safe(r.x, s.x), safe(r.y, s.y), safe(r.z, s.z)};
+}
+
+void SceneObject::setParent(SceneObject* p, bool keepWorld) {
+  if (p == parent_) return;
+  for (const SceneObject* a = p; a; a = a->parent_) {
+    if (a == this) {
+      world_->log().write("Cannot put " + path() + " under its own descendant " + p->path());
+      return;
+    }
+  }
+  const Vec3 pos = position();
+  const Quat rot = rotation();
+  const Vec3 sc = lossyScale();
+  std::unique_ptr<SceneObject> self = world_->detach(*this);
+  parent_ = p;
+  if (p) p->children_.push_back(std::move(self));
+  else world_->roots_.push_back(std::move(self));
+  if (keepWorld) {
+    setPosition(pos);
+    setRotation(rot);
+    const Vec3 ps = p ? p->lossyScale() : Vec3::one();
+    auto safe = [](float v, float d) { return std::fabs(d) > 1e-12f ? v / d : v; };
+    localScale_ = {safe(sc.x, ps.x), safe(sc.y, ps.y), safe(sc.z, ps.z)};
+  }
+  world_->refreshActivation(*this);
+}
+
+SceneObject* SceneObject::child(size_t index) const {
+  if (index < children_.size()) return children_[index].get();
+  world_->log().write("Child index " + std::to_string(index) + " is out of range on " + path() + " (" +
+                      std::to_string(children_.size()) + " children)");
+  return nullptr;
+}
+
+SceneObject* SceneObject::findChild(const std::string& n) const {
+  for (const auto& c : children_)
+    if (c->name == n) return c.get();
+  return nullptr;
+}
+
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name : name; }
+
+size_t SceneObject::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (templateRoot_ ? world_->templates_ : world_->roots_);
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == this) return i;
+  return 0;
+}
+
+Component* SceneObject::attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  world_->componentAdded(*raw);
+  return raw;
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class World;
+
+// A node of the scene graph: name, tag, active flag, transform, children and
+// components. Owned by its parent, or by the world for roots and templates.
+class SceneObject : public Tracked {
+ public:
+  SceneObject(World& world, std::string name);
+  ~SceneObject() override;
+
+  World& world() const { return *world_; }
+  std::string name;
+  std::string tag = "Untagged";
+
+  // Active flags.
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void setActive(bool on);
+  bool isTemplate() const;           // part of a template tree, never live
+  bool markedForDestruction() const { return doomed_; }
+
+  // Transform. Rotations are quaternions; Euler angles in degrees.
+  Vec3 localPosition() const { return localPos_; }
+  void setLocalPosition(Vec3 p) { localPos_ = p; }
+  Quat localRotation() const { return localRot_; }
+  void setLocalRotation(Quat q) { localRot_ = q.normalized(); }
+  Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
+  void setLocalEulerAngles(Vec3 e) { localRot_ = Quat::euler(e); }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 position() const;
+  void setPosition(Vec3 p);
+  Quat rotation() const;
+  void setRotation(Quat q);
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+  Vec3 lossyScale() const;
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 transformPoint(Vec3 local) const;
+  Vec3 inverseTransformPoint(Vec3 world) const;
+  void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+
+  // Hierarchy.
+  SceneObject* parent() const { return parent_; }
+  // Moves this object under p (null: to the scene's roots), keeping its world
+  // position, rotation and scale unless keepWorld is false.
+  void setParent(SceneObject* p, bool keepWorld = true);
+  size_t childCount() const { return children_.size(); }
+  SceneObject* child(size_t index) const;  // null, with a log line, when out of range
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  SceneObject* findChild(const std::string& name) const;  // direct child by name
+  std::string path() const;                                // names from the root, joined by '/'
+  size_t siblingIndex() const;
+
+  // Components.
+  template <class T>
+  T* add() {
+    auto c = std::make_unique<T>();
+    T* raw = c.get();
+    attach(std::move(c));
+    return raw;
+  }
+  Component* attach(std::unique_ptr<Component> c);
+  template <class T>
+  T* get() const {
+    for (const auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInChildren() const {  // this object first, then its subtree in order
+    if (T* t = get<T>()) return t;
+    for (const auto& ch : children_)
+      if (T* t = ch->getInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInChild(size_t index) const {
+    SceneObject* c = child(index);
+    return c ? c->get<T>() : nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  World* world_;
+  bool active_ = true;
+  bool doomed_ = false;
+  bool templateRoot_ = false;
+  bool keepOnLoad_ = false;
+  Vec3 localPos_;
+  Quat localRot_;
+  Vec3 localScale_ = Vec3::one();
+  SceneObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
