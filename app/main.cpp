@@ -4,6 +4,12 @@
 #include "app/options.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
+#if FIZZ_DESKTOP
+#include "app/desktop_app.h"
+#endif
+#if FIZZ_WEB
+#include "app/web_app.h"
+#endif
 
 namespace {
 
@@ -37,5 +43,11 @@ int main(int argc, char** argv) {
     std::printf("%s", app::usage());
     return 0;
   }
+#if FIZZ_DESKTOP
+  if (!options->headless) return app::runDesktopApp(*options);
+#endif
+#if FIZZ_WEB
+  return app::runWebApp(*options);
+#endif
   return runHeadlessFrames(*options);
 }

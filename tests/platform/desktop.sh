@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Opens the desktop game under Xvfb, takes a screenshot after the first frames
+# and checks that the window was drawn.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source tests/platform/lib/shots.sh
+
+if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
+  echo "SKIP: xvfb-run or ImageMagick is not installed and could not be (scripts/deps installs them)"
+  exit 0
+fi
+scripts/build-desktop >/dev/null
+out=build/test-shots
+mkdir -p "$out"
+shot=$out/desktop.png
+rm -f "$shot"
+prefs=$(mktemp -d)
+trap 'rm -rf "$prefs"' EXIT
+
+# The game must still be running when import grabs the screen.
+xvfb-run -a -s "-screen 0 720x1280x24" sh -c "
+  build/desktop/app/fizzjet --prefs '$prefs/prefs.json' > '$out/desktop.log' 2>&1 & app=\$!
+  sleep 2
+  import -window root png24:'$shot'
+  kill \$app; wait \$app 2>/dev/null || true"
+[ -s "$shot" ] || { echo "FAIL: no screenshot"; cat "$out/desktop.log"; exit 1; }
+
+# The window is 540 x 960 at the top left of the screen; outside it stays black.
+expect_pixel "$shot" 270 480 135 206 249
+expect_pixel "$shot" 700 1260 0 0 0
+echo "desktop: window drawn ($shot)"

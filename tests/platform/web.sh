@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the web game and plays it in headless Chromium through Playwright on a
+# phone-sized portrait viewport with touch.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+scripts/build-web >/dev/null
+# The browser driver comes from npm into the project's own (ignored) node_modules;
+# the browser is Debian's.
+if [ ! -d node_modules/playwright-core ]; then
+  npm install --no-save --no-package-lock --no-audit --no-fund --silent playwright-core@1
+fi
+node tests/platform/web_test.js build/web/site build/test-shots
