@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/file_prefs.h"
-#include "engine/render/runtime.h"
+#include "engine/render/device/runtime.h"
 #include "platform/glfw/desktop_loop.h"
 #include "platform/glfw/glfw_window.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/render/runtime.h"
+#include "engine/render/device/runtime.h"
 #include "platform/web/web_loop.h"
 
 namespace app {

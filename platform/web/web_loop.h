@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/render/runtime.h"
+#include "engine/render/device/runtime.h"
 
 namespace platform {
 

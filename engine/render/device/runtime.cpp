@@ -1,16 +1,16 @@
-#include "engine/render/runtime.h"
+#include "engine/render/device/runtime.h"
 
 namespace engine {
 
 void Runtime::init(const Setup& setup) {
-  renderer_.init();
   if (setup) setup(world_);
+  renderer_.init(world_.log());
 }
 
 void Runtime::frame(double realDt) {
   world_.input().setPointer({held_, pointer_});
   world_.frame(realDt);
-  renderer_.draw(world_, width_, height_);
+  renderer_.draw(drawList_, width_, height_);
 }
 
 void Runtime::event(const AppEvent& e) {

@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "engine/core/world.h"
-#include "engine/render/app_event.h"
-#include "engine/render/renderer.h"
+#include "engine/render/device/app_event.h"
+#include "engine/render/device/renderer.h"
 
 namespace engine {
 
@@ -21,10 +21,12 @@ class Runtime {
 
   World& world() { return world_; }
   Renderer& renderer() { return renderer_; }
+  DrawList& drawList() { return drawList_; }
 
  private:
   World world_;
   Renderer renderer_;
+  DrawList drawList_;
   int width_ = 1, height_ = 1;
   bool held_ = false;
   Vec2 pointer_;

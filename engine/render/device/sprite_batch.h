@@ -1,0 +1,58 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/device/gl.h"
+#include "engine/render/device/shader.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/mat4.h"
+
+namespace engine {
+
+class Log;
+
+enum class SpriteMode { Solid, Text, Image, SoftDisc };
+
+// One quad of the sprite batch. Corners go top left, top right, bottom right,
+// bottom left; halfSize and radius are in the units the corners are in, and
+// shape the rounded corners and the fill cut-off.
+struct SpriteQuad {
+  Vec3 corner[4];
+  Vec2 uv0{0, 0}, uv1{1, 1};
+  Color color;
+  Color outline{0, 0, 0, 0};
+  Vec2 halfSize{1, 1};
+  float radius = 0;
+  SpriteMode mode = SpriteMode::Solid;
+  FillMethod fill = FillMethod::None;
+  float fillAmount = 1;
+  GLuint image = 0;  // SpriteMode::Image
+};
+
+// Everything drawn as quads (interface, text in 2D and 3D, shadows,
+// particles) goes through one shader and one stream buffer, flushed when the
+// image changes or the batch ends.
+class SpriteBatch {
+ public:
+  bool init(Log& log);
+  void release();
+  void forget();
+
+  void begin(const Mat4& viewProjection, GLuint fontAtlas);
+  void add(const SpriteQuad& q);
+  void end() { flush(); }
+
+ private:
+  struct Vert {
+    float pos[3], uv[2], local[2], color[4], outline[4], shape[4], fill[2];
+  };
+  void flush();
+
+  Shader shader_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLint uViewProj_ = -1;
+  std::vector<Vert> verts_;
+  GLuint image_ = 0;
+  size_t capacityQuads_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+void DrawList::clear() {
+  hasCamera = false;
+  meshes.clear();
+  shadows.clear();
+  particles.clear();
+  labels.clear();
+  ui.clear();
+}
+
+}  // namespace engine
