@@ -28,7 +28,9 @@ struct Template {
   explicit operator bool() const { return static_cast<bool>(object); }
 };
 
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, ComponentRef, Template, Asset, List };
+// Binding: one operation bound to a component (engine/ui/scene_event.h); a
+// scene event is a List of them.
+enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, ComponentRef, Template, Asset, List, Binding };
 
 // How the values of one field are read, written and copied, type-erased.
 struct TypeDesc {
@@ -36,7 +38,7 @@ struct TypeDesc {
   std::string typeName;                // component kind, asset type or enum name
   std::vector<std::string> enumNames;  // Enum: the names of 0, 1, 2 ...
   std::shared_ptr<const TypeDesc> element;  // List
-  // Object, ComponentRef, Template: read and write the referenced thing.
+  // Object, ComponentRef, Template, Binding: read and write the referenced thing.
   std::function<Tracked*(const void*)> getRef;
   std::function<bool(void*, Tracked*)> setRef;  // false when the target has the wrong kind
   // Asset: read and write the asset pointer.

@@ -17,7 +17,7 @@ void copyValue(const TypeDesc& d, void* dst, const void* src, const Remap& remap
     return;
   }
   d.copy(dst, src);
-  if (d.kind == FieldKind::Object || d.kind == FieldKind::ComponentRef || d.kind == FieldKind::Template) {
+  if (d.getRef && d.setRef) {  // every kind that refers to an object or component
     const auto it = remap.find(d.getRef(src));
     if (it != remap.end()) d.setRef(dst, it->second);
   }
@@ -229,7 +229,7 @@ void World::frame(double realDt) {
   time_.unscaledDeltaTime = static_cast<float>(realDt);
   time_.realtime += realDt;
   input_.sample();
-  for (auto& s : systems_) s->frameStart();
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->frameStart();  // by index: hooks may create systems
 
   const double dt = realDt * time_.timeScale;
   time_.deltaTime = static_cast<float>(dt);
@@ -253,7 +253,7 @@ void World::frame(double realDt) {
       Component* c = components_[i];
       if (c && c->live_ && c->started_) c->onPhysicsStep();
     }
-    for (auto& s : systems_) s->physicsStep(time_.fixedDeltaTime);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->physicsStep(time_.fixedDeltaTime);
     time_.inPhysicsStep = false;
     time_.deltaTime = static_cast<float>(dt);
     ++steps;
@@ -267,7 +267,7 @@ void World::frame(double realDt) {
   }
 
   runSequences();
-  for (auto& s : systems_) s->afterSequences(static_cast<float>(dt), static_cast<float>(realDt));
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->afterSequences(static_cast<float>(dt), static_cast<float>(realDt));
   destroyPending();
   compact();
   inFrame_ = false;
@@ -285,7 +285,7 @@ void World::finishComponent(Component& c) {
   stopSequences(c, nullptr);
   if (c.created_) c.onDestroyed();
   stopSequences(c, nullptr);
-  for (auto& s : systems_) s->componentDestroyed(c);
+  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->componentDestroyed(c);
   c.destroyed_ = true;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
 }
@@ -313,7 +313,7 @@ void World::destroyNow(SceneObject& root) {
     if (!c->destroyed_) setLive(*c, false);
   for (Component* c : comps) finishComponent(*c);
   for (SceneObject* o : objects)
-    for (auto& s : systems_) s->objectDestroyed(*o);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->objectDestroyed(*o);
   std::unique_ptr<SceneObject> owned = detach(root);
   owned.reset();
 }
