@@ -1,0 +1,58 @@
+#include "engine/media/camera.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+void Camera::reflect(Reflect<Camera>& r) {
+  r.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClipPlane", &Camera::nearClipPlane)
+      .field("farClipPlane", &Camera::farClipPlane)
+      .field("orthographic", &Camera::orthographic)
+      .field("orthographicSize", &Camera::orthographicSize)
+      .field("backgroundColor", &Camera::backgroundColor);
+}
+
+float Camera::aspect() const {
+  const Vec2 s = world().input().screenSize();
+  return s.y > 0 ? s.x / s.y : 1.0f;
+}
+
+Vec2 Camera::halfExtent(float depth) const {
+  const float halfHeight = orthographic ? orthographicSize : depth * std::tan(fieldOfView * 0.5f * kDeg2Rad);
+  return {halfHeight * aspect(), halfHeight};
+}
+
+Vec3 Camera::screenToWorldPoint(Vec3 screen) const {
+  const Vec2 size = world().input().screenSize();
+  const float nx = size.x > 0 ? screen.x / size.x * 2.0f - 1.0f : 0.0f;
+  const float ny = size.y > 0 ? screen.y / size.y * 2.0f - 1.0f : 0.0f;
+  const Vec2 h = halfExtent(screen.z);
+  return object().position() + object().rotation() * Vec3{nx * h.x, ny * h.y, screen.z};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 point) const {
+  const Vec3 local = object().rotation().conjugate() * (point - object().position());
+  const Vec2 h = halfExtent(local.z);
+  const Vec2 size = world().input().screenSize();
+  const float nx = std::fabs(h.x) > 1e-12f ? local.x / h.x : 0.0f;
+  const float ny = std::fabs(h.y) > 1e-12f ? local.y / h.y : 0.0f;
+  return {(nx + 1.0f) * 0.5f * size.x, (ny + 1.0f) * 0.5f * size.y, local.z};
+}
+
+Camera* Camera::main(const World& world) {
+  Camera* tagged = nullptr;
+  Camera* any = nullptr;
+  world.forEachObject([&](SceneObject& o) {
+    if (tagged || o.markedForDestruction() || !o.activeInHierarchy()) return;
+    Camera* c = o.get<Camera>();
+    if (!c || !c->enabled()) return;
+    if (o.tag == "MainCamera") tagged = c;
+    else if (!any) any = c;
+  });
+  return tagged ? tagged : any;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/media/particle_emitter.h"
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+void ParticleEmitter::reflect(Reflect<ParticleEmitter>& r) {
+  r.field("startColor", &ParticleEmitter::startColor)
+      .field("startSize", &ParticleEmitter::startSize)
+      .field("startSpeed", &ParticleEmitter::startSpeed)
+      .field("startLifetime", &ParticleEmitter::startLifetime)
+      .field("rate", &ParticleEmitter::rate)
+      .field("burst", &ParticleEmitter::burst)
+      .field("duration", &ParticleEmitter::duration)
+      .field("looping", &ParticleEmitter::looping)
+      .field("playOnAwake", &ParticleEmitter::playOnAwake)
+      .op("Play", &ParticleEmitter::play)
+      .op("Stop", &ParticleEmitter::stop)
+      .op("Clear", &ParticleEmitter::clear);
+}
+
+void ParticleEmitter::play() {
+  emitting_ = true;
+  startedAt_ = world().time().time;
+  ++plays_;
+}
+
+void ParticleEmitter::stop() { emitting_ = false; }
+
+void ParticleEmitter::clear() { ++clears_; }
+
+bool ParticleEmitter::isEmitting() const {
+  if (!emitting_) return false;
+  return looping || world().time().time - startedAt_ + 1e-9 < duration;
+}
+
+void ParticleEmitter::onEnabled() {
+  if (playOnAwake) play();
+}
+
+void ParticleEmitter::onDisabled() { stop(); }
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "engine/core/asset.h"
+
+namespace engine {
+
+// A sound by name; the audio backend finds its samples. Headless needs only
+// its length to know when it has finished.
+class SoundClip : public Asset {
+ public:
+  static constexpr const char* kAssetType = "SoundClip";
+  const char* assetType() const override { return kAssetType; }
+
+  std::string file;     // asset file the backend plays; empty for a silent clip
+  float length = 1.0f;  // seconds
+};
+
+}  // namespace engine
