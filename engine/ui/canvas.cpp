@@ -1,0 +1,51 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+void Canvas::reflect(Reflect<Canvas>& r) {
+  r.field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .field("sortingOrder", &Canvas::sortingOrder);
+}
+
+float Canvas::scaleFactor() const {
+  const Vec2 screen = world().input().screenSize();
+  if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  const float byWidth = std::log2(screen.x / referenceResolution.x);
+  const float byHeight = std::log2(screen.y / referenceResolution.y);
+  return std::exp2(lerp(byWidth, byHeight, clamp01(matchWidthOrHeight)));
+}
+
+Vec2 Canvas::size() const {
+  const float s = scaleFactor();
+  const Vec2 screen = world().input().screenSize();
+  return {screen.x / s, screen.y / s};
+}
+
+void Canvas::layout() {
+  const Vec2 screen = world().input().screenSize();
+  const float s = scaleFactor();
+  SceneObject& o = object();
+  o.setLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+  o.setLocalRotation(Quat::identity());
+  o.setLocalScale({s, s, s});
+  const Vec2 now = size();
+  const Vec2 before = laidOut_ ? laidOutSize_ : referenceResolution;
+  laidOut_ = true;
+  laidOutSize_ = now;
+  if (before == now) return;
+  for (const auto& child : o.children()) RectTransform::reanchor(*child, before, now, {0.5f, 0.5f});
+}
+
+void Canvas::onCreated() {
+  world().system<Interface>();
+  layout();
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/core/scene_object.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// The root of an on-screen interface, on a root object. Elements under it
+// are laid out in interface units on a portrait reference screen and scaled
+// to the real one. The canvas places its object so that world positions of
+// interface elements are screen pixels (origin bottom left): a world-position
+// tween or a clone placed at another element's position just works.
+//
+// Scenes give element positions for the reference screen; when the real one
+// has another shape, every element keeps its place relative to its anchors.
+class Canvas : public Component {
+  FIZZ_COMPONENT(Canvas)
+  static void reflect(Reflect<Canvas>& r);
+
+  Vec2 referenceResolution{1080, 1920};
+  float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height, between: blend
+  int sortingOrder = 0;             // higher canvases are drawn over lower ones
+
+  float scaleFactor() const;  // screen pixels per interface unit
+  Vec2 size() const;          // the screen in interface units
+
+  // Places the canvas object and keeps elements anchored after a change of
+  // the screen's shape. The interface runs it every frame; cheap when nothing changed.
+  void layout();
+
+  void onCreated() override;
+
+ private:
+  bool laidOut_ = false;
+  Vec2 laidOutSize_;
+};
+
+}  // namespace engine

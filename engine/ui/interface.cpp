@@ -1,0 +1,83 @@
+#include "engine/ui/interface.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+std::vector<Canvas*> Interface::canvasesInDrawOrder() const {
+  std::vector<Canvas*> canvases;
+  world_.forEachObject([&](SceneObject& o) {
+    if (o.markedForDestruction() || !o.activeInHierarchy()) return;
+    if (Canvas* c = o.get<Canvas>(); c && c->enabled()) canvases.push_back(c);
+  });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return canvases;
+}
+
+void Interface::layout() {
+  for (Canvas* c : canvasesInDrawOrder()) c->layout();
+}
+
+std::vector<Graphic*> Interface::raycast(Vec2 point) const {
+  std::vector<Graphic*> hits;  // in drawing order, reversed at the end
+  std::function<void(SceneObject&, bool)> visit = [&](SceneObject& o, bool isRoot) {
+    if (!o.activeSelf() || o.markedForDestruction()) return;
+    if (!isRoot && o.get<Canvas>()) return;  // a nested canvas is visited on its own
+    const RectTransform* rect = o.get<RectTransform>();
+    if (rect && rect->containsScreenPoint(point)) {
+      for (const auto& c : o.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (g && g->raycastTarget && g->isActiveAndEnabled()) {
+          hits.push_back(g);
+          break;
+        }
+      }
+    }
+    for (const auto& child : o.children()) visit(*child, false);
+  };
+  for (Canvas* c : canvasesInDrawOrder()) visit(c->object(), true);
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
+Button* Interface::pressedButton() const { return pressed_.get(); }
+
+bool Interface::isPointerOverInterface() const { return !raycast(world_.input().pointerPosition()).empty(); }
+
+Button* Interface::buttonAt(Vec2 point) const {
+  const auto hits = raycast(point);
+  if (hits.empty()) return nullptr;
+  for (SceneObject* o = &hits.front()->object(); o; o = o->parent()) {
+    if (Button* b = o->get<Button>(); b && b->isActiveAndEnabled()) return b;
+    if (o->get<Canvas>()) break;
+  }
+  return nullptr;
+}
+
+void Interface::frameStart() {
+  layout();
+  const Input& in = world_.input();
+  if (in.pointerDown()) {
+    Button* b = buttonAt(in.pointerPosition());
+    if (b && !b->interactable) b = nullptr;
+    pressed_ = b;
+    if (b) b->pressed_ = true;
+  }
+  if (in.pointerUp()) {
+    Button* b = pressed_.get();
+    pressed_ = nullptr;
+    if (!b) return;
+    b->pressed_ = false;
+    if (buttonAt(in.pointerPosition()) == b) b->click();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Scene events: lists of operations bound in the scene data, raised in order.
+//
+// For the scene loader: a SceneEvent field is described as FieldKind::List
+// whose element is FieldKind::Binding; each element is an EventBinding (cast
+// the element address to EventBinding*). Set `target` through the element's
+// setRef (it refuses anything but a component), `operation` to the name of an
+// operation that target's kind declares (ComponentType::op), and `arg` to a
+// value of the operation's ArgKind (monostate for None). Clones remap
+// targets inside the cloned tree like any other reference.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/reflect.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class World;
+
+struct EventBinding {
+  Ref<Component> target;  // the component whose operation runs
+  std::string operation;  // its name, as the target's kind declares it
+  OpArg arg;              // the argument, or monostate for an operation without one
+};
+
+struct SceneEvent {
+  std::vector<EventBinding> bindings;
+
+  // Runs each bound operation in order. A binding whose target is gone or
+  // whose operation does not exist is skipped with one log line.
+  void invoke(World& world) const;
+  bool empty() const { return bindings.empty(); }
+};
+
+template <>
+struct FieldType<EventBinding> {
+  static std::shared_ptr<const TypeDesc> describe();
+};
+
+template <>
+struct FieldType<SceneEvent> {
+  static std::shared_ptr<const TypeDesc> describe();
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "engine/ui/slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+const std::vector<std::string>& sliderDirectionNames() {
+  static const std::vector<std::string> names{"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+  return names;
+}
+
+void Slider::reflect(Reflect<Slider>& r) {
+  r.field("minValue", &Slider::minValue)
+      .field("maxValue", &Slider::maxValue)
+      .field("wholeNumbers", &Slider::wholeNumbers)
+      .field("direction", &Slider::direction, sliderDirectionNames())
+      .field("fillRect", &Slider::fillRect)
+      .field("value", &Slider::value_);
+}
+
+float Slider::clamp(float v) const {
+  // A range given backwards still holds the value between its ends.
+  const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+  if (std::isnan(v)) v = lo;
+  v = std::min(std::max(v, lo), hi);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+float Slider::value() const { return clamp(value_); }
+
+void Slider::setValue(float v) {
+  value_ = clamp(v);
+  showValue();
+}
+
+float Slider::normalizedValue() const {
+  const float span = maxValue - minValue;
+  return std::fabs(span) < 1e-12f ? 0.0f : clamp01((value() - minValue) / span);
+}
+
+void Slider::onEnabled() {
+  value_ = clamp(value_);
+  showValue();
+}
+
+void Slider::showValue() {
+  RectTransform* fill = fillRect.get();
+  if (!fill) return;
+  const float n = normalizedValue();
+  switch (direction) {
+    case SliderDirection::LeftToRight: fill->setAnchors({0, 0}, {n, 1}); break;
+    case SliderDirection::RightToLeft: fill->setAnchors({1 - n, 0}, {1, 1}); break;
+    case SliderDirection::BottomToTop: fill->setAnchors({0, 0}, {1, n}); break;
+    case SliderDirection::TopToBottom: fill->setAnchors({0, 1 - n}, {1, 1}); break;
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/ui/text.h"
+
+namespace engine {
+
+const std::vector<std::string>& textAlignmentNames() {
+  static const std::vector<std::string> names{"UpperLeft",  "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                              "MiddleRight", "LowerLeft",  "LowerCenter", "LowerRight"};
+  return names;
+}
+
+void Text::reflect(Reflect<Text>& r) {
+  reflectGraphic(r);
+  r.field("text", &Text::text).field("fontSize", &Text::fontSize).field("alignment", &Text::alignment, textAlignmentNames());
+}
+
+}  // namespace engine
