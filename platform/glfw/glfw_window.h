@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "engine/render/device/app_event.h"
+#include "engine/render/app_event.h"
 
 struct GLFWwindow;
 

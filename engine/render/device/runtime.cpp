@@ -1,41 +1,57 @@
 #include "engine/render/device/runtime.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Runtime::init(const Setup& setup) {
   if (setup) setup(world_);
   renderer_.init(world_.log());
+  audio_.open(world_.log());
 }
 
 void Runtime::frame(double realDt) {
-  world_.input().setPointer({held_, pointer_});
-  world_.frame(realDt);
+  if (!hidden_) {
+    input_.sample(world_.input(), height_);
+    // The first frame after the page or window comes back must not catch up
+    // on the time it was away.
+    world_.frame(resumed_ ? std::min(realDt, 1.0 / 60.0) : realDt);
+    resumed_ = false;
+  }
   renderer_.draw(drawList_, width_, height_);
 }
 
 void Runtime::event(const AppEvent& e) {
   switch (e.kind) {
     case AppEvent::Kind::Resize:
-      width_ = e.width > 0 ? e.width : 1;
-      height_ = e.height > 0 ? e.height : 1;
+      width_ = std::max(1, e.width);
+      height_ = std::max(1, e.height);
       world_.input().setScreenSize({float(width_), float(height_)});
       break;
-    case AppEvent::Kind::PointerDown:
-      held_ = true;
-      pointer_ = {e.position.x, float(height_) - e.position.y};
-      break;
-    case AppEvent::Kind::PointerMove:
-      pointer_ = {e.position.x, float(height_) - e.position.y};
-      break;
-    case AppEvent::Kind::PointerUp:
-      held_ = false;
-      break;
     case AppEvent::Kind::Hidden:
+      hidden_ = true;
+      audio_.setPaused(true);
+      break;
     case AppEvent::Kind::Shown:
+      if (hidden_) resumed_ = true;
+      hidden_ = false;
+      audio_.setPaused(false);
+      break;
+    case AppEvent::Kind::ContextLost:
+      renderer_.contextLost();
+      break;
+    case AppEvent::Kind::ContextRestored:
+      renderer_.init(world_.log());
+      break;
+    default:
+      input_.event(e);
       break;
   }
 }
 
-void Runtime::shutdown() { renderer_.shutdown(); }
+void Runtime::shutdown() {
+  audio_.close();
+  renderer_.shutdown();
+}
 
 }  // namespace engine

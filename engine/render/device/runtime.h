@@ -1,9 +1,14 @@
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/world.h"
-#include "engine/render/device/app_event.h"
+#include "engine/render/app_event.h"
+#include "engine/render/device/audio_device.h"
 #include "engine/render/device/renderer.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/input_tracker.h"
 
 namespace engine {
 
@@ -13,7 +18,8 @@ class Runtime {
  public:
   using Setup = std::function<void(World&)>;
 
-  // Needs a current GL context. setup fills the world (scenes, services).
+  // Needs a current GL context. setup fills the world (scenes, services)
+  // before the renderer and the sound start, so their log lines show.
   void init(const Setup& setup);
   void frame(double realDt);
   void event(const AppEvent& e);
@@ -21,15 +27,19 @@ class Runtime {
 
   World& world() { return world_; }
   Renderer& renderer() { return renderer_; }
+  AudioDevice& audio() { return audio_; }
   DrawList& drawList() { return drawList_; }
+  bool hidden() const { return hidden_; }
 
  private:
   World world_;
   Renderer renderer_;
+  AudioDevice audio_;
   DrawList drawList_;
+  InputTracker input_;
   int width_ = 1, height_ = 1;
-  bool held_ = false;
-  Vec2 pointer_;
+  bool hidden_ = false;
+  bool resumed_ = false;
 };
 
 }  // namespace engine

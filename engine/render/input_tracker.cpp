@@ -1,0 +1,79 @@
+#include "engine/render/input_tracker.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+bool over(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+
+}  // namespace
+
+InputTracker::TouchState* InputTracker::findLive(int id) {
+  const auto it =
+      std::find_if(touches_.begin(), touches_.end(), [&](const TouchState& t) { return t.id == id && !over(t.phase); });
+  return it == touches_.end() ? nullptr : &*it;
+}
+
+void InputTracker::event(const AppEvent& e) {
+  using K = AppEvent::Kind;
+  switch (e.kind) {
+    case K::PointerDown:
+      mouseHeld_ = pressedSinceFrame_ = true;
+      mouse_ = e.position;
+      break;
+    case K::PointerMove:
+      mouse_ = e.position;
+      break;
+    case K::PointerUp:
+      mouseHeld_ = false;
+      mouse_ = e.position;
+      break;
+    case K::TouchBegan:
+      if (!findLive(e.touchId)) touches_.push_back({e.touchId, e.position, TouchPhase::Began, true, false});
+      break;
+    case K::TouchMoved:
+      if (TouchState* t = findLive(e.touchId)) {
+        t->moved = t->moved || !(t->position == e.position);
+        t->position = e.position;
+      }
+      break;
+    case K::TouchEnded:
+    case K::TouchCanceled:
+      if (TouchState* t = findLive(e.touchId)) {
+        t->position = e.position;
+        t->phase = e.kind == K::TouchEnded ? TouchPhase::Ended : TouchPhase::Canceled;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void InputTracker::sample(Input& input, int height) {
+  auto flip = [&](Vec2 p) { return Vec2{p.x, float(height) - p.y}; };
+  std::vector<Touch> touches;
+  const TouchState* primary = nullptr;
+  for (TouchState& t : touches_) {
+    // A touch that began and ended between two frames shows as began now
+    // and ended on the next frame.
+    TouchPhase phase = t.phase;
+    if (t.fresh) phase = TouchPhase::Began;
+    else if (!over(phase)) phase = t.moved ? TouchPhase::Moved : TouchPhase::Stationary;
+    touches.push_back({t.id, flip(t.position), phase});
+    if (!primary && (t.fresh || !over(t.phase))) primary = &t;
+  }
+  // The primary pointer is the oldest finger down, else the mouse; a press
+  // shorter than a frame is held for one frame.
+  PointerSample pointer;
+  pointer.held = mouseHeld_ || pressedSinceFrame_ || primary;
+  pointer.position = flip(primary ? primary->position : mouse_);
+  input.setPointer(pointer);
+  input.setTouches(std::move(touches));
+  pressedSinceFrame_ = false;
+  std::erase_if(touches_, [](const TouchState& t) { return !t.fresh && over(t.phase); });
+  for (TouchState& t : touches_) t.fresh = t.moved = false;
+}
+
+}  // namespace engine
