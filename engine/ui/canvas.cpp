@@ -28,12 +28,19 @@ Vec2 Canvas::size() const {
   return {screen.x / s, screen.y / s};
 }
 
+bool Canvas::nested() const {
+  for (const SceneObject* o = object().parent(); o; o = o->parent())
+    if (o->get<Canvas>()) return true;
+  return false;
+}
+
 void Canvas::layout() {
+  if (nested()) return;
   const Vec2 screen = world().input().screenSize();
   const float s = scaleFactor();
   SceneObject& o = object();
-  o.setLocalPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
-  o.setLocalRotation(Quat::identity());
+  o.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
+  o.setRotation(Quat::identity());
   o.setLocalScale({s, s, s});
   const Vec2 now = size();
   const Vec2 before = laidOut_ ? laidOutSize_ : referenceResolution;

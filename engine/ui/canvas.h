@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// The root of an on-screen interface, on a root object. Elements under it
+// The root of an on-screen interface. Elements under it
 // are laid out in interface units on a portrait reference screen and scaled
 // to the real one. The canvas places its object so that world positions of
 // interface elements are screen pixels (origin bottom left): a world-position
@@ -12,6 +12,8 @@ namespace engine {
 //
 // Scenes give element positions for the reference screen; when the real one
 // has another shape, every element keeps its place relative to its anchors.
+// A canvas inside another one only sets the drawing order of its subtree; it
+// is laid out like any element.
 class Canvas : public Component {
   FIZZ_COMPONENT(Canvas)
   static void reflect(Reflect<Canvas>& r);
@@ -22,6 +24,7 @@ class Canvas : public Component {
 
   float scaleFactor() const;  // screen pixels per interface unit
   Vec2 size() const;          // the screen in interface units
+  bool nested() const;        // inside another canvas
 
   // Places the canvas object and keeps elements anchored after a change of
   // the screen's shape. The interface runs it every frame; cheap when nothing changed.

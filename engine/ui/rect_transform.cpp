@@ -11,11 +11,15 @@ namespace engine {
 namespace {
 Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) { return {lerp(a.x, b.x, t.x), lerp(a.y, b.y, t.y)}; }
 Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+const Canvas* rootCanvas(const SceneObject& o) {
+  const Canvas* c = o.get<Canvas>();
+  return c && !c->nested() ? c : nullptr;
+}
 }  // namespace
 
 Vec2 layoutSize(const SceneObject* o) {
   for (; o; o = o->parent()) {
-    if (const Canvas* c = o->get<Canvas>()) return c->size();
+    if (const Canvas* c = rootCanvas(*o)) return c->size();
     if (const RectTransform* r = o->get<RectTransform>()) return r->size();
   }
   return {};
@@ -23,7 +27,7 @@ Vec2 layoutSize(const SceneObject* o) {
 
 Vec2 layoutPivot(const SceneObject* o) {
   for (; o; o = o->parent()) {
-    if (o->get<Canvas>()) return {0.5f, 0.5f};
+    if (rootCanvas(*o)) return {0.5f, 0.5f};
     if (const RectTransform* r = o->get<RectTransform>()) return r->pivot;
   }
   return {0.5f, 0.5f};
@@ -37,7 +41,7 @@ void RectTransform::reflect(Reflect<RectTransform>& r) {
 }
 
 Vec2 RectTransform::size() const {
-  if (const Canvas* c = object().get<Canvas>()) return c->size();
+  if (const Canvas* c = rootCanvas(object())) return c->size();
   const Vec2 parent = layoutSize(object().parent());
   return mul(parent, anchorMax - anchorMin) + sizeDelta;
 }
@@ -99,10 +103,9 @@ Canvas* RectTransform::canvas() const {
 
 void RectTransform::reanchor(SceneObject& o, Vec2 oldParentSize, Vec2 newParentSize, Vec2 parentPivot) {
   const RectTransform* r = o.get<RectTransform>();
-  if (!r || o.get<Canvas>()) {
+  if (!r) {
     // A plain object passes its parent's rectangle on to its children.
-    if (!o.get<Canvas>())
-      for (const auto& c : o.children()) reanchor(*c, oldParentSize, newParentSize, parentPivot);
+    for (const auto& c : o.children()) reanchor(*c, oldParentSize, newParentSize, parentPivot);
     return;
   }
   const Vec2 shift = r->anchorReference(newParentSize, parentPivot) - r->anchorReference(oldParentSize, parentPivot);

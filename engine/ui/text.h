@@ -12,10 +12,12 @@ const std::vector<std::string>& textAlignmentNames();
 // A text label. Under a canvas it is a screen label laid out in its
 // rectangle; anywhere else it is a 3D label at its object's transform, facing
 // along the object's forward axis, with a line height of fontSize / 100 world
-// units (times the object's scale).
+// units (times the object's scale). Labels let pointers through unless the
+// scene says otherwise, so a caption never blocks the control beneath it.
 class Text : public Graphic {
   FIZZ_COMPONENT(Text)
   static void reflect(Reflect<Text>& r);
+  Text() { raycastTarget = false; }
 
   std::string text;
   int fontSize = 40;  // line height in interface units on a canvas

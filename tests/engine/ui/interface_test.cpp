@@ -92,8 +92,10 @@ TEST_F(InterfaceTest, RaycastIsFrontToBackAndSkipsInactiveCollapsedAndPassThroug
   SceneObject* over = world.create("Overlay");
   over->add<Canvas>()->sortingOrder = 1;
   element("popup", over, {0, 0}, {50, 50});
+  SceneObject* sub = element("sub", canvas, {0, 0}, {20, 20});  // a nested canvas drawn over everything
+  sub->add<Canvas>()->sortingOrder = 2;
   world.frame(0.02);
-  EXPECT_EQ(hitNames({540, 960}), (std::vector<std::string>{"popup", "front", "child", "back"}));
+  EXPECT_EQ(hitNames({540, 960}), (std::vector<std::string>{"sub", "popup", "front", "child", "back"}));
   EXPECT_EQ(hitNames({540 + 150, 960}), (std::vector<std::string>{"back"}));
   EXPECT_TRUE(hitNames({10, 10}).empty());
 }
