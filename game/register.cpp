@@ -1,13 +1,19 @@
 #include "game/register.h"
 
 #include "engine/core/reflect.h"
+#include "game/economy/ChestRewardController.h"
+#include "game/economy/Store.h"
 #include "game/economy/SwitchVibration.h"
+#include "game/level/GoToPointAutomatic.h"
 
 namespace game {
 
 void registerGameComponents() {
   auto& registry = engine::Registry::instance();
   registry.add<SwitchVibration>();
+  registry.add<Store>();
+  registry.add<ChestRewardController>();
+  registry.add<GoToPointAutomatic>();
 }
 
 }  // namespace game

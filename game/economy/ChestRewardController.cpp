@@ -1,0 +1,11 @@
+#include "game/economy/ChestRewardController.h"
+
+#include "engine/ui/rect_transform.h"
+
+namespace game {
+
+void ChestRewardController::reflect(engine::Reflect<ChestRewardController>& r) {
+  r.field("cornerRight", &ChestRewardController::cornerRight);
+}
+
+}  // namespace game
