@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/reflect.h"
 #include "engine/core/ref.h"
@@ -50,6 +51,11 @@ class Component : public Tracked {
   virtual void onCollisionEnd(const Collision&) {}
   virtual void onTriggerEntered(const Collision&) {}
   virtual void onDestroyed() {}  // when destroyed, if it was ever created
+
+  // Called by the scene loader once the scene's fields are set; a component
+  // appends a message for every limit of its scene data that it relies on and
+  // the data breaks. Any message fails the load.
+  virtual void validate(std::vector<std::string>& errors) const {}
 
   const ComponentType* type() const;
 

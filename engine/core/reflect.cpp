@@ -16,6 +16,25 @@ const OpInfo* ComponentType::op(const std::string& n) const {
   return nullptr;
 }
 
+const AssetFieldInfo* AssetType::field(const std::string& n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+void copyValue(const TypeDesc& d, void* dst, const void* src, const Remap& remap) {
+  if (d.kind == FieldKind::List) {
+    const size_t n = d.size(src);
+    d.resize(dst, n);
+    for (size_t i = 0; i < n; ++i) copyValue(*d.element, d.at(dst, i), d.at(const_cast<void*>(src), i), remap);
+    return;
+  }
+  d.copy(dst, src);
+  if (remap && d.getRef && d.setRef) {  // every kind that refers to an object or component
+    if (Tracked* to = remap(d.getRef(src))) d.setRef(dst, to);
+  }
+}
+
 Registry& Registry::instance() {
   static Registry r;
   return r;
@@ -24,6 +43,11 @@ Registry& Registry::instance() {
 const ComponentType* Registry::find(const std::string& name) const {
   const auto it = types_.find(name);
   return it == types_.end() ? nullptr : it->second.get();
+}
+
+const AssetType* Registry::findAsset(const std::string& name) const {
+  const auto it = assetTypes_.find(name);
+  return it == assetTypes_.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<const TypeDesc> FieldType<Ref<SceneObject>>::describe() {

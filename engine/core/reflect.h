@@ -3,6 +3,7 @@
 // once, with its name; the scene loader sets it, the scenario report dumps it,
 // clones copy it. Operations declared here can be bound to interface controls
 // and scene events by name.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,6 +29,9 @@ struct Template {
   explicit operator bool() const { return static_cast<bool>(object); }
 };
 
+using OpArg = std::variant<std::monostate, int, float, std::string>;
+enum class ArgKind { None, Int, Float, Text };
+
 // Binding: one operation bound to a component (engine/ui/scene_event.h); a
 // scene event is a List of them.
 enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, ComponentRef, Template, Asset, List, Binding };
@@ -38,9 +42,14 @@ struct TypeDesc {
   std::string typeName;                // component kind, asset type or enum name
   std::vector<std::string> enumNames;  // Enum: the names of 0, 1, 2 ...
   std::shared_ptr<const TypeDesc> element;  // List
-  // Object, ComponentRef, Template, Binding: read and write the referenced thing.
+  size_t fixedSize = 0;                     // List of a fixed length (std::array); 0 when it grows
+  // Object, ComponentRef, Template, Binding (its target): read and write the referenced thing.
   std::function<Tracked*(const void*)> getRef;
   std::function<bool(void*, Tracked*)> setRef;  // false when the target has the wrong kind
+  // Binding: the bound operation's name and argument.
+  std::function<std::string(const void*)> getOp;
+  std::function<OpArg(const void*)> getArg;
+  std::function<void(void*, std::string, OpArg)> setOp;
   // Asset: read and write the asset pointer.
   std::function<Asset*(const void*)> getAsset;
   std::function<void(void*, Asset*)> setAsset;
@@ -58,14 +67,20 @@ struct TypeDesc {
 template <class T, class Enable = void>
 struct FieldType;  // describe(): the TypeDesc of a C++ member type
 
-struct FieldInfo {
+// Copies one value of type d from src to dst; references found in remap (a
+// copied tree's originals) are pointed at their copies.
+using Remap = std::function<Tracked*(Tracked*)>;
+void copyValue(const TypeDesc& d, void* dst, const void* src, const Remap& remap);
+
+// A declared field of a component (Base = Component) or an asset (Base = Asset).
+template <class Base>
+struct BasicFieldInfo {
   std::string name;
   std::shared_ptr<const TypeDesc> type;
-  std::function<void*(Component&)> address;
+  std::function<void*(Base&)> address;
 };
-
-using OpArg = std::variant<std::monostate, int, float, std::string>;
-enum class ArgKind { None, Int, Float, Text };
+using FieldInfo = BasicFieldInfo<Component>;
+using AssetFieldInfo = BasicFieldInfo<Asset>;
 
 struct OpInfo {
   std::string name;
@@ -84,29 +99,47 @@ struct ComponentType {
   const OpInfo* op(const std::string& n) const;
 };
 
-// All component kinds, by name. Filled by explicit registration calls at start-up.
+// Everything known about one asset type: scene data creates assets by type
+// name and sets their declared fields.
+struct AssetType {
+  std::string name;
+  std::function<Asset*(Assets&, const std::string& name)> create;  // owned by the Assets
+  std::vector<AssetFieldInfo> fields;
+  const AssetFieldInfo* field(const std::string& n) const;
+};
+
+// All component kinds and asset types, by name. Filled by explicit
+// registration calls at start-up.
 class Registry {
  public:
   static Registry& instance();
   template <class T>
   void add();
+  template <class A>
+  void addAsset();
   const ComponentType* find(const std::string& name) const;
   const std::map<std::string, std::unique_ptr<ComponentType>>& all() const { return types_; }
+  const AssetType* findAsset(const std::string& name) const;
+  const std::map<std::string, std::unique_ptr<AssetType>>& assets() const { return assetTypes_; }
 
  private:
   std::map<std::string, std::unique_ptr<ComponentType>> types_;
+  std::map<std::string, std::unique_ptr<AssetType>> assetTypes_;
 };
 
-// Passed to a component's static reflect(): declares its fields and operations.
+// Passed to a component's or an asset's static reflect(): declares its fields
+// and (components only) operations.
 template <class T>
 class Reflect {
  public:
-  explicit Reflect(ComponentType& t) : type_(t) {}
+  using Base = std::conditional_t<std::is_base_of_v<Asset, T>, Asset, Component>;
+  explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops) {}
+  explicit Reflect(AssetType& t) : fields_(t.fields) {}
   template <class M>
   Reflect& field(const char* name, M T::*member) {
-    type_.fields.push_back({name, FieldType<M>::describe(), [member](Component& c) -> void* {
-                              return &(static_cast<T&>(c).*member);
-                            }});
+    fields_.push_back({name, FieldType<M>::describe(), [member](Base& c) -> void* {
+                         return &(static_cast<T&>(c).*member);
+                       }});
     return *this;
   }
   // An enum field stored as its names.
@@ -121,35 +154,36 @@ class Reflect {
     d->getEnum = [](const void* p) { return static_cast<int>(*static_cast<const E*>(p)); };
     d->setEnum = [](void* p, int v) { *static_cast<E*>(p) = static_cast<E>(v); };
     d->copy = [](void* dst, const void* src) { *static_cast<E*>(dst) = *static_cast<const E*>(src); };
-    type_.fields.push_back({name, d, [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); }});
+    fields_.push_back({name, d, [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
-    type_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+    ops_->push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)(int)) {
-    type_.ops.push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
-                           (static_cast<T&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
-                         }});
+    ops_->push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
+                       (static_cast<T&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+                     }});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)(float)) {
-    type_.ops.push_back({name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
-                           (static_cast<T&>(c).*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
-                         }});
+    ops_->push_back({name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
+                       (static_cast<T&>(c).*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
+                     }});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)(std::string)) {
-    type_.ops.push_back({name, ArgKind::Text, [fn](Component& c, const OpArg& a) {
-                           (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
-                                                                                           : std::string());
-                         }});
+    ops_->push_back({name, ArgKind::Text, [fn](Component& c, const OpArg& a) {
+                       (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
+                                                                                       : std::string());
+                     }});
     return *this;
   }
 
  private:
-  ComponentType& type_;
+  std::vector<BasicFieldInfo<Base>>& fields_;
+  std::vector<OpInfo>* ops_ = nullptr;
 };
 
 template <class T>
@@ -164,6 +198,17 @@ void Registry::add() {
   types_[T::kKind] = std::move(t);
 }
 
+template <class A>
+void Registry::addAsset() {
+  if (assetTypes_.count(A::kAssetType)) return;
+  auto t = std::make_unique<AssetType>();
+  t->name = A::kAssetType;
+  t->create = [](Assets& assets, const std::string& name) -> Asset* { return assets.add<A>(name); };
+  Reflect<A> r(*t);
+  if constexpr (requires { A::reflect(r); }) A::reflect(r);
+  assetTypes_[A::kAssetType] = std::move(t);
+}
+
 // ---- Field types -----------------------------------------------------------
 
 namespace detail {
@@ -172,6 +217,27 @@ std::shared_ptr<TypeDesc> plain(FieldKind kind) {
   auto d = std::make_shared<TypeDesc>();
   d->kind = kind;
   d->copy = [](void* dst, const void* src) { *static_cast<T*>(dst) = *static_cast<const T*>(src); };
+  return d;
+}
+
+// The description of a binding type B with members target (Ref<Component>),
+// operation (std::string) and arg (OpArg).
+template <class B>
+std::shared_ptr<TypeDesc> binding() {
+  auto d = plain<B>(FieldKind::Binding);
+  d->getRef = [](const void* p) -> Tracked* { return static_cast<const B*>(p)->target.get(); };
+  d->setRef = [](void* p, Tracked* target) {
+    auto* c = dynamic_cast<Component*>(target);
+    if (target && !c) return false;
+    static_cast<B*>(p)->target = c;
+    return true;
+  };
+  d->getOp = [](const void* p) { return static_cast<const B*>(p)->operation; };
+  d->getArg = [](const void* p) { return static_cast<const B*>(p)->arg; };
+  d->setOp = [](void* p, std::string op, OpArg arg) {
+    static_cast<B*>(p)->operation = std::move(op);
+    static_cast<B*>(p)->arg = std::move(arg);
+  };
   return d;
 }
 }  // namespace detail
@@ -248,6 +314,23 @@ struct FieldType<std::vector<E>> {
       t->size = [](const void* p) { return static_cast<const std::vector<E>*>(p)->size(); };
       t->resize = [](void* p, size_t n) { static_cast<std::vector<E>*>(p)->resize(n); };
       t->at = [](void* p, size_t i) -> void* { return &(*static_cast<std::vector<E>*>(p))[i]; };
+      return t;
+    }();
+    return d;
+  }
+};
+
+template <class E, size_t N>
+struct FieldType<std::array<E, N>> {
+  static std::shared_ptr<const TypeDesc> describe() {
+    static const auto d = [] {
+      auto t = std::make_shared<TypeDesc>();
+      t->kind = FieldKind::List;
+      t->element = FieldType<E>::describe();
+      t->fixedSize = N;
+      t->size = [](const void*) { return N; };
+      t->resize = [](void*, size_t) {};
+      t->at = [](void* p, size_t i) -> void* { return &(*static_cast<std::array<E, N>*>(p))[i]; };
       return t;
     }();
     return d;

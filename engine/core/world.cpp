@@ -7,22 +7,6 @@ namespace engine {
 
 namespace {
 
-using Remap = std::unordered_map<const Tracked*, Tracked*>;
-
-void copyValue(const TypeDesc& d, void* dst, const void* src, const Remap& remap) {
-  if (d.kind == FieldKind::List) {
-    const size_t n = d.size(src);
-    d.resize(dst, n);
-    for (size_t i = 0; i < n; ++i) copyValue(*d.element, d.at(dst, i), d.at(const_cast<void*>(src), i), remap);
-    return;
-  }
-  d.copy(dst, src);
-  if (d.getRef && d.setRef) {  // every kind that refers to an object or component
-    const auto it = remap.find(d.getRef(src));
-    if (it != remap.end()) d.setRef(dst, it->second);
-  }
-}
-
 void collect(SceneObject& o, std::vector<SceneObject*>& out) {
   out.push_back(&o);
   for (const auto& c : o.children()) collect(*c, out);
@@ -66,44 +50,55 @@ SceneObject* World::clone(const SceneObject& original) {
 }
 
 SceneObject* World::clone(const SceneObject& original, Vec3 position, Quat rotation) {
-  Remap remap;
-  std::vector<std::pair<const Component*, Component*>> pairs;
   SceneObject* root = nullptr;
   {
     BuildScope scope(*this);
-    std::function<void(const SceneObject&, SceneObject*)> copyTree = [&](const SceneObject& src, SceneObject* parent) {
-      SceneObject* dst = create(src.name, parent);
-      if (!root) root = dst;
-      remap[&src] = dst;
-      dst->tag = src.tag;
-      dst->active_ = src.active_;
-      dst->localPos_ = src.localPos_;
-      dst->localRot_ = src.localRot_;
-      dst->localScale_ = src.localScale_;
-      for (const auto& c : src.components_) {
-        if (c->destroyed_) continue;
-        const ComponentType* type = c->type();
-        if (!type) {
-          log_.write(std::string("Cannot clone a component of unregistered kind ") + c->kind() + " on " + src.path());
-          continue;
-        }
-        Component* copy = dst->attach(type->create());
-        copy->enabled_ = c->enabled_;
-        remap[c.get()] = copy;
-        pairs.emplace_back(c.get(), copy);
-      }
-      for (const auto& ch : src.children_) copyTree(*ch, dst);
-    };
-    copyTree(original, nullptr);
-    for (auto [src, dst] : pairs) {
-      for (const FieldInfo& f : dst->type()->fields) {
-        copyValue(*f.type, f.address(*dst), f.address(const_cast<Component&>(*src)), remap);
-      }
-    }
+    root = copyTree(original, nullptr);
     root->localPos_ = position;
     root->localRot_ = rotation.normalized();
   }
   activate(*root);
+  return root;
+}
+
+SceneObject* World::copyTree(const SceneObject& original, SceneObject* parent) {
+  BuildScope scope(*this);
+  std::unordered_map<const Tracked*, Tracked*> copies;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  SceneObject* root = nullptr;
+  std::function<void(const SceneObject&, SceneObject*)> copyNode = [&](const SceneObject& src, SceneObject* to) {
+    SceneObject* dst = create(src.name, to);
+    if (!root) root = dst;
+    copies[&src] = dst;
+    dst->tag = src.tag;
+    dst->active_ = src.active_;
+    dst->localPos_ = src.localPos_;
+    dst->localRot_ = src.localRot_;
+    dst->localScale_ = src.localScale_;
+    for (const auto& c : src.components_) {
+      if (c->destroyed_) continue;
+      const ComponentType* type = c->type();
+      if (!type) {
+        log_.write(std::string("Cannot clone a component of unregistered kind ") + c->kind() + " on " + src.path());
+        continue;
+      }
+      Component* copy = dst->attach(type->create());
+      copy->enabled_ = c->enabled_;
+      copies[c.get()] = copy;
+      pairs.emplace_back(c.get(), copy);
+    }
+    for (const auto& ch : src.children_) copyNode(*ch, dst);
+  };
+  copyNode(original, parent);
+  const Remap remap = [&](Tracked* t) -> Tracked* {
+    const auto it = copies.find(t);
+    return it == copies.end() ? nullptr : it->second;
+  };
+  for (auto [src, dst] : pairs) {
+    for (const FieldInfo& f : dst->type()->fields) {
+      copyValue(*f.type, f.address(*dst), f.address(const_cast<Component&>(*src)), remap);
+    }
+  }
   return root;
 }
 

@@ -52,6 +52,9 @@ class World {
   // position/rotation, with original's active flag.
   SceneObject* clone(const SceneObject& original, Vec3 position, Quat rotation);
   SceneObject* clone(const SceneObject& original);  // keeps the original's world placement
+  // The same deep copy, put under parent (a root when null, a template part
+  // when parent is one) with the original's local placement, and not activated.
+  SceneObject* copyTree(const SceneObject& original, SceneObject* parent);
   // Marks for destruction at the end of the frame (with the object's subtree).
   void destroy(SceneObject* object);
   void destroy(Component* component);
