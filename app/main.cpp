@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/check_scene.h"
 #include "app/options.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     std::printf("%s", app::usage());
     return 0;
   }
+  if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
 #if FIZZ_DESKTOP
   if (!options->headless) return app::runDesktopApp(*options);
 #endif

@@ -1,0 +1,24 @@
+#include "app/check_scene.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app/game_setup.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
+
+namespace app {
+
+int checkScene(const std::string& file) {
+  registerComponents();
+  engine::World world;
+  std::vector<std::string> errors;
+  if (engine::loadSceneFile(world, {file, file}, errors)) {
+    std::printf("ok\n");
+    return 0;
+  }
+  for (const auto& e : errors) std::printf("%s\n", e.c_str());
+  return 1;
+}
+
+}  // namespace app
