@@ -4,6 +4,10 @@
 
 namespace engine {
 
+SceneObject* Template::operator->() const { return object.get(); }
+SceneObject* Template::get() const { return object.get(); }
+Template::operator bool() const { return static_cast<bool>(object); }
+
 const FieldInfo* ComponentType::field(const std::string& n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;

@@ -22,11 +22,12 @@ class Component;
 class SceneObject;
 
 // A scene object held as a template: cloned at run time, never live itself.
+// (Out of line, so this header needs no complete SceneObject.)
 struct Template {
   Ref<SceneObject> object;
-  SceneObject* operator->() const { return object.get(); }
-  SceneObject* get() const { return object.get(); }
-  explicit operator bool() const { return static_cast<bool>(object); }
+  SceneObject* operator->() const;
+  SceneObject* get() const;
+  explicit operator bool() const;
 };
 
 using OpArg = std::variant<std::monostate, int, float, std::string>;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/asset.h"
+#include "engine/core/reflect.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ class Material : public Asset {
 
   Color color;          // white unless set
   std::string texture;  // name of a Texture asset; empty for plain colour
+  static void reflect(Reflect<Material>& r) { r.field("color", &Material::color).field("texture", &Material::texture); }
 };
 
 }  // namespace engine

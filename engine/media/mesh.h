@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/reflect.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ class Mesh : public Asset {
   const char* assetType() const override { return kAssetType; }
 
   MeshShape shape = MeshShape::Box;
+  static void reflect(Reflect<Mesh>& r) { r.field("shape", &Mesh::shape, meshShapeNames()); }
 };
 
 }  // namespace engine

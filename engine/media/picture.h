@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/asset.h"
+#include "engine/core/reflect.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ class Picture : public Asset {
 
   Color color;          // white unless set
   std::string texture;  // name of a Texture asset; empty for a flat colour
+  static void reflect(Reflect<Picture>& r) { r.field("color", &Picture::color).field("texture", &Picture::texture); }
 };
 
 }  // namespace engine

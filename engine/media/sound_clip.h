@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/asset.h"
+#include "engine/core/reflect.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ class SoundClip : public Asset {
 
   std::string file;     // asset file the backend plays; empty for a silent clip
   float length = 1.0f;  // seconds
+  static void reflect(Reflect<SoundClip>& r) { r.field("file", &SoundClip::file).field("length", &SoundClip::length); }
 };
 
 }  // namespace engine

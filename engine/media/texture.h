@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/asset.h"
+#include "engine/core/reflect.h"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ class Texture : public Asset {
   int height = 0;
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, or empty
   int version = 0;              // bumped by whoever changes pixels, so a backend re-uploads
+  // Scene data names the file; the size and pixels come from loading it.
+  static void reflect(Reflect<Texture>& r) { r.field("file", &Texture::file); }
 };
 
 }  // namespace engine

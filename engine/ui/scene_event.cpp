@@ -26,15 +26,8 @@ void SceneEvent::invoke(World& world) const {
 
 std::shared_ptr<const TypeDesc> FieldType<EventBinding>::describe() {
   static const auto d = [] {
-    auto t = detail::plain<EventBinding>(FieldKind::Binding);
+    auto t = detail::binding<EventBinding>();
     t->typeName = "EventBinding";
-    t->getRef = [](const void* p) -> Tracked* { return static_cast<const EventBinding*>(p)->target.get(); };
-    t->setRef = [](void* p, Tracked* target) {
-      auto* c = dynamic_cast<Component*>(target);
-      if (target && !c) return false;
-      static_cast<EventBinding*>(p)->target = c;
-      return true;
-    };
     return t;
   }();
   return d;

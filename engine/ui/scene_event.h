@@ -1,12 +1,9 @@
 #pragma once
 // Scene events: lists of operations bound in the scene data, raised in order.
 //
-// For the scene loader: a SceneEvent field is described as FieldKind::List
-// whose element is FieldKind::Binding; each element is an EventBinding (cast
-// the element address to EventBinding*). Set `target` through the element's
-// setRef (it refuses anything but a component), `operation` to the name of an
-// operation that target's kind declares (ComponentType::op), and `arg` to a
-// value of the operation's ArgKind (monostate for None). Clones remap
+// A SceneEvent field is a FieldKind::List of FieldKind::Binding elements; the
+// scene loader reaches an EventBinding through the element's getRef/setRef
+// (the target) and getOp/getArg/setOp (operation and argument). Clones remap
 // targets inside the cloned tree like any other reference.
 #include <memory>
 #include <string>
