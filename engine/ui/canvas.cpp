@@ -1,6 +1,6 @@
 #include "engine/ui/canvas.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "engine/core/world.h"
 #include "engine/ui/interface.h"
@@ -9,17 +9,13 @@
 namespace engine {
 
 void Canvas::reflect(Reflect<Canvas>& r) {
-  r.field("referenceResolution", &Canvas::referenceResolution)
-      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("sortingOrder", &Canvas::sortingOrder);
+  r.field("referenceResolution", &Canvas::referenceResolution).field("sortingOrder", &Canvas::sortingOrder);
 }
 
 float Canvas::scaleFactor() const {
   const Vec2 screen = world().input().screenSize();
   if (screen.x <= 0 || screen.y <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-  const float byWidth = std::log2(screen.x / referenceResolution.x);
-  const float byHeight = std::log2(screen.y / referenceResolution.y);
-  return std::exp2(lerp(byWidth, byHeight, clamp01(matchWidthOrHeight)));
+  return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
 Vec2 Canvas::size() const {

@@ -5,8 +5,9 @@
 namespace engine {
 
 // The root of an on-screen interface. Elements under it
-// are laid out in interface units on a portrait reference screen and scaled
-// to the real one. The canvas places its object so that world positions of
+// are laid out in interface units on a portrait reference screen, scaled so
+// that the whole reference screen fits the real one, centred; the canvas
+// extends over the rest of the screen, where edge-anchored elements go. The canvas places its object so that world positions of
 // interface elements are screen pixels (origin bottom left): a world-position
 // tween or a clone placed at another element's position just works.
 //
@@ -19,7 +20,6 @@ class Canvas : public Component {
   static void reflect(Reflect<Canvas>& r);
 
   Vec2 referenceResolution{1080, 1920};
-  float matchWidthOrHeight = 0.5f;  // 0: scale by width, 1: by height, between: blend
   int sortingOrder = 0;             // higher canvases are drawn over lower ones
 
   float scaleFactor() const;  // screen pixels per interface unit

@@ -67,6 +67,19 @@ TEST_F(InterfaceTest, CanvasMapsInterfaceUnitsToScreenPixels) {
   EXPECT_EQ(a->position(), Vec3(100, 1820, 0));
 }
 
+TEST_F(InterfaceTest, ReferenceScreenFitsAnyWindowCentred) {
+  world.input().setScreenSize({1000, 1000});  // a square window: height decides
+  SceneObject* a = element("a", canvas, {0, 960 - 50}, {100, 100});  // top centre of the reference screen
+  world.frame(0.02);
+  const float s = 1000.0f / 1920;
+  EXPECT_FLOAT_EQ(canvas->get<Canvas>()->scaleFactor(), s);
+  EXPECT_FLOAT_EQ(canvas->get<Canvas>()->size().x, 1000 / s);
+  const Rect r = a->get<RectTransform>()->screenRect();
+  EXPECT_FLOAT_EQ(r.max.y, 1000);
+  EXPECT_FLOAT_EQ(r.size().x, 100 * s);
+  EXPECT_FLOAT_EQ(r.center().x, 500);
+}
+
 TEST_F(InterfaceTest, AnchoredElementsKeepTheirPlaceOnATallerScreen) {
   SceneObject* top = element("top", canvas, {0, 900}, {1080, 120});
   auto* rt = top->get<RectTransform>();
@@ -75,7 +88,6 @@ TEST_F(InterfaceTest, AnchoredElementsKeepTheirPlaceOnATallerScreen) {
   rt->sizeDelta = {0, 120};
   SceneObject* middle = element("middle", canvas, {0, 0}, {100, 100});
   world.input().setScreenSize({1080, 2340});  // a longer phone, same width
-  canvas->get<Canvas>()->matchWidthOrHeight = 0;
   world.frame(0.02);
   EXPECT_EQ(rt->screenRect().max.y, 2340);  // still flush with the top edge
   EXPECT_EQ(rt->screenRect().size(), Vec2(1080, 120));
