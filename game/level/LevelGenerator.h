@@ -21,6 +21,7 @@ namespace game {
 
 class Player;
 class CameraFollow;
+class Store;
 
 class LevelGenerator : public engine::Component {
   FIZZ_COMPONENT(LevelGenerator)
@@ -64,6 +65,7 @@ class LevelGenerator : public engine::Component {
   engine::Picture* openChest = nullptr;
   engine::Picture* closedChest = nullptr;
   std::vector<engine::Ref<engine::Image>> imageUnlockSlots;
+  engine::Ref<game::Store> store;  // the diamond wallet
   engine::Ref<engine::SceneObject> moneyBoard;
   engine::Template diamond;
   int lastAmount = 0;  // the level's reward, written by the score plates
@@ -82,7 +84,6 @@ class LevelGenerator : public engine::Component {
 
   // ---- Operations
   void Play();                // a run starts
-  void win();                 // the run was won
   void NextLevel();           // pays the reward and builds the next level
   void duplicateDiamonds();   // triples the reward, then NextLevel
   void ResetLevel();          // rebuilds the same level
@@ -94,11 +95,20 @@ class LevelGenerator : public engine::Component {
   void createLevel(const std::optional<std::vector<int>>& lastLevelOrder);
   int GetRandomBlock();       // an index into Blocks not yet in previousNumbers
 
+  // The scene data problems that would stop the layout: too few block
+  // templates, a height-step range with no step of at least 1 unit.
+  std::vector<std::string> layoutProblems() const;
+
   void onCreated() override;
   void onFirstFrame() override;
 
  private:
   engine::Sequence LetReview();
+  bool orderFits(const std::vector<int>& order) const;
+  engine::SceneObject* placeUnderLevel(engine::SceneObject* clone);
+  void showChest(engine::Picture* picture);
+  void setMusicVolume(float volume);
+  void clearLevel();
 };
 
 }  // namespace game

@@ -1,0 +1,359 @@
+#include "game/level/LevelGenerator.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/media/picture.h"
+#include "engine/media/sound_source.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/common/events.h"
+#include "game/economy/Store.h"
+#include "game/runner/CameraFollow.h"
+#include "game/runner/Player.h"
+
+namespace game {
+
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// Blocks of a level by its counter.
+int levelSizeFor(int currentLevel) {
+  if (currentLevel < 2) return 2;
+  return currentLevel <= 10 ? 4 : 5;
+}
+
+// A height step must be at least 1 unit up or down; the draw is repeated until
+// it is, so the range must hold such steps with a real chance of drawing one.
+bool heightRangeHasSteps(float a, float b) {
+  const float lo = std::min(a, b), hi = std::max(a, b);
+  if (lo == hi) return lo <= -1 || lo >= 1;
+  return lo < -1 || hi > 1;
+}
+
+void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+void setActive(const engine::Ref<SceneObject>& object, bool on) {
+  if (object) object->setActive(on);
+}
+
+}  // namespace
+
+void LevelGenerator::reflect(engine::Reflect<LevelGenerator>& r) {
+  using G = LevelGenerator;
+  r.field("Player", &G::Player)
+      .field("levelsParent", &G::levelsParent)
+      .field("levelSize", &G::levelSize)
+      .field("endTowersAmount", &G::endTowersAmount)
+      .field("generateTowers", &G::generateTowers)
+      .field("verticalSeparationMin", &G::verticalSeparationMin)
+      .field("verticalSeparationMax", &G::verticalSeparationMax)
+      .field("horizontalSeparationMin", &G::horizontalSeparationMin)
+      .field("horizontalSeparationMax", &G::horizontalSeparationMax)
+      .field("towerVerticalSeparationMin", &G::towerVerticalSeparationMin)
+      .field("towerVerticalSeparationMax", &G::towerVerticalSeparationMax)
+      .field("towerHorizontalSeparationMin", &G::towerHorizontalSeparationMin)
+      .field("towerHorizontalSeparationMax", &G::towerHorizontalSeparationMax)
+      .field("endDistance", &G::endDistance)
+      .field("origin", &G::origin)
+      .field("tower", &G::tower)
+      .field("bigTower", &G::bigTower)
+      .field("endBlock", &G::endBlock)
+      .field("sodaBlock", &G::sodaBlock)
+      .field("textCurrentLevel", &G::textCurrentLevel)
+      .field("textNextLevel", &G::textNextLevel)
+      .field("Blocks", &G::Blocks)
+      .field("playerStartPosition", &G::playerStartPosition)
+      .field("lastPos", &G::lastPos)
+      .field("previousNumbers", &G::previousNumbers)
+      .field("repeat", &G::repeat)
+      .field("number", &G::number)
+      .field("selected", &G::selected)
+      .field("firstCam", &G::firstCam)
+      .field("CameraFollow", &G::CameraFollow)
+      .field("continueBtn", &G::continueBtn)
+      .field("duplicateBtn", &G::duplicateBtn)
+      .field("menuLeveltxt", &G::menuLeveltxt)
+      .field("CurrentLevel", &G::CurrentLevel)
+      .field("unlockedSlotsValue", &G::unlockedSlotsValue)
+      .field("overAll", &G::overAll)
+      .field("chestRewardPanel", &G::chestRewardPanel)
+      .field("chestIcon", &G::chestIcon)
+      .field("spriteUnlocked", &G::spriteUnlocked)
+      .field("spriteLocked", &G::spriteLocked)
+      .field("openChest", &G::openChest)
+      .field("closedChest", &G::closedChest)
+      .field("imageUnlockSlots", &G::imageUnlockSlots)
+      .field("store", &G::store)
+      .field("moneyBoard", &G::moneyBoard)
+      .field("diamond", &G::diamond)
+      .field("lastAmount", &G::lastAmount)
+      .field("lastAmountDuplicatedText", &G::lastAmountDuplicatedText)
+      .field("lastAmountText", &G::lastAmountText)
+      .field("radius", &G::radius)
+      .field("center", &G::center)
+      .field("m_tower", &G::m_tower)
+      .field("Audio", &G::Audio)
+      .field("music", &G::music)
+      .field("moneySound", &G::moneySound)
+      .field("initMusicVolume", &G::initMusicVolume)
+      .field("Tutorial", &G::Tutorial)
+      .field("colorSwitchTemplate", &G::colorSwitchTemplate)
+      .field("coins", &G::coins)
+      .field("ReviewBtn", &G::ReviewBtn);
+  r.op("Play", &G::Play)
+      .op("NextLevel", &G::NextLevel)
+      .op("duplicateDiamonds", &G::duplicateDiamonds)
+      .op("ResetLevel", &G::ResetLevel)
+      .op("getReview", &G::getReview)
+      .op("SubmitFirebaseEvent", &G::SubmitFirebaseEvent)
+      .op("SetSlots", &G::SetSlots)
+      .op("deletaAllCoins", &G::deletaAllCoins);
+}
+
+std::vector<std::string> LevelGenerator::layoutProblems() const {
+  std::vector<std::string> problems;
+  if (Blocks.size() < 5)
+    problems.push_back("Blocks holds " + std::to_string(Blocks.size()) + " block templates; a course needs at least 5");
+  for (size_t i = 0; i < Blocks.size(); ++i)
+    if (!Blocks[i]) problems.push_back("Blocks entry " + std::to_string(i) + " is not set");
+  if (!heightRangeHasSteps(verticalSeparationMin, verticalSeparationMax))
+    problems.push_back("verticalSeparationMin/Max hold no height step of at least 1 unit up or down (" +
+                       std::to_string(verticalSeparationMin) + " to " + std::to_string(verticalSeparationMax) +
+                       "); levels from counter 5 on need one");
+  return problems;
+}
+
+// ---- Creation ---------------------------------------------------------------
+
+void LevelGenerator::onCreated() {
+  if (music) initMusicVolume = music->volume;
+  Audio = object().get<engine::SoundSource>();
+  showChest(closedChest);
+  setActive(moneyBoard, true);
+  if (Player) playerStartPosition = Player->object().position();
+  engine::Prefs& prefs = world().prefs();
+  CurrentLevel = prefs.getInt("LEVEL");
+  unlockedSlotsValue = prefs.getInt("SLOTS");
+  SetSlots();
+  createLevel(std::nullopt);
+  if (CurrentLevel == 0) {
+    setActive(Tutorial, true);
+    logEvent(world(), "New_User", "Users");
+  }
+  setActive(ReviewBtn, prefs.getInt("reviewApp") != 1);
+}
+
+void LevelGenerator::onFirstFrame() { setActive(firstCam, false); }
+
+// ---- Level flow -------------------------------------------------------------
+
+void LevelGenerator::Play() {
+  setMusicVolume(0.15f);
+  deletaAllCoins();
+}
+
+void LevelGenerator::NextLevel() {
+  setMusicVolume(initMusicVolume);
+  showChest(closedChest);
+  if (store) store->setMoney(lastAmount);
+  lastAmount = 0;
+  if (Player) Player->resetplayerToNextLevel();
+  clearLevel();
+  if (Player) {
+    Player->object().setPosition(playerStartPosition);
+    Player->ResetPlayer();
+    setActive(Player->gamePanel, true);
+    setActive(Player->menuPanel, true);
+    setActive(Player->levelCompletedPanel, false);
+  }
+  ++CurrentLevel;
+  logEvent(world(), "LevelCompleted_" + std::to_string(CurrentLevel) + "1", "Level");
+  world().prefs().setInt("LEVEL", CurrentLevel);
+  setActive(moneyBoard, true);
+  createLevel(std::nullopt);
+}
+
+void LevelGenerator::duplicateDiamonds() {
+  logEvent(world(), "AdRewardedDuplicateCoins", "Watched");
+  lastAmount *= 3;
+  NextLevel();
+}
+
+void LevelGenerator::ResetLevel() {
+  setMusicVolume(initMusicVolume);
+  setActive(moneyBoard, true);
+  clearLevel();
+  createLevel(previousNumbers);
+  if (Player) {
+    Player->object().setPosition(playerStartPosition);
+    Player->ResetPlayer();
+    setActive(Player->gamePanel, true);
+    setActive(Player->menuPanel, true);
+  }
+}
+
+void LevelGenerator::getReview() { startSequence("LetReview", LetReview()); }
+
+engine::Sequence LevelGenerator::LetReview() {
+  co_await engine::wait(2);
+  world().prefs().setInt("reviewApp", 1);
+  setActive(ReviewBtn, false);
+  if (store) store->setMoney(500);
+  if (moneySound) moneySound->play();
+}
+
+void LevelGenerator::SubmitFirebaseEvent(std::string EventName) { logEvent(world(), EventName, "Events"); }
+
+void LevelGenerator::SetSlots() {
+  for (const auto& slot : imageUnlockSlots)
+    if (slot) slot->picture = spriteLocked;
+}
+
+void LevelGenerator::deletaAllCoins() {
+  for (const auto& coin : coins) world().destroy(coin.get());  // those gone already read null
+  coins.clear();
+}
+
+// ---- Layout -----------------------------------------------------------------
+
+void LevelGenerator::createLevel(const std::optional<std::vector<int>>& lastLevelOrder) {
+  setText(menuLeveltxt, "Level " + std::to_string(CurrentLevel + 1));
+  levelSize = levelSizeFor(CurrentLevel);
+  // The scene loader refuses such data; a course built in code is checked here too.
+  if (Blocks.size() < static_cast<size_t>(levelSize) || !origin) {
+    world().log().write("LevelGenerator: no course built: needs origin and at least " + std::to_string(levelSize) +
+                        " block templates, has " + std::to_string(Blocks.size()));
+    return;
+  }
+  const bool heightSteps = CurrentLevel >= 5 && heightRangeHasSteps(verticalSeparationMin, verticalSeparationMax);
+  if (CurrentLevel >= 5 && !heightSteps)
+    world().log().write("LevelGenerator: height steps left out: verticalSeparationMin/Max hold no step of 1 unit");
+  const bool newLevel = !lastLevelOrder;
+  bool drawn = newLevel;
+  if (!newLevel && !orderFits(*lastLevelOrder)) {
+    world().log().write("LevelGenerator: the previous block order does not fit this level; drawing a new one");
+    previousNumbers.clear();
+    drawn = true;
+  }
+  for (int i = 0; i < levelSize; ++i) {
+    if (i == 0) {
+      const SceneObject* first = Blocks[0].get();
+      lastPos = origin->position() + Vec3(0, 0, 0.5f * (first ? first->localScale().z : 0));
+      if (sodaBlock) placeUnderLevel(world().clone(*sodaBlock.get()));
+      if (newLevel) {
+        if (CameraFollow) {
+          SceneObject& rig = CameraFollow->object();
+          world().clone(rig, Vec3(1.67f, 7.71f, 2.68f), rig.rotation())->setActive(true);
+        }
+        if (Player) Player->FindCamera();
+        setText(textCurrentLevel, std::to_string(CurrentLevel + 1));
+        setText(textNextLevel, std::to_string(CurrentLevel + 2));
+        previousNumbers.clear();
+      }
+    }
+    const int index = drawn ? GetRandomBlock() : (*lastLevelOrder)[static_cast<size_t>(i)];
+
+    selected = Blocks[static_cast<size_t>(index)];
+    if (!selected) {
+      world().log().write("LevelGenerator: Blocks entry " + std::to_string(index) + " is not set; block skipped");
+      continue;
+    }
+    SceneObject* block = world().clone(*selected.get(), lastPos, selected->rotation());
+    if (colorSwitchTemplate)
+      world().clone(*colorSwitchTemplate.get(), lastPos + Vec3(0, 50, 0), colorSwitchTemplate->rotation())
+          ->setActive(true);
+    placeUnderLevel(block);
+
+    if (generateTowers && tower) {
+      const float h = world().random().range(towerHorizontalSeparationMin, towerHorizontalSeparationMax);
+      const float v = world().random().range(towerVerticalSeparationMin, towerVerticalSeparationMax);
+      m_tower = world().clone(*tower.get(), Vec3(lastPos.x + h, lastPos.y + v, lastPos.z), tower->rotation());
+    }
+
+    const Vec3 p = block->position();
+    const float s = block->localScale().z;
+    if (i < levelSize - 1) {
+      float dy = 0;
+      if (heightSteps) {
+        do {
+          dy = world().random().range(verticalSeparationMin, verticalSeparationMax);
+        } while (dy > -1 && dy < 1);
+      }
+      const float g = world().random().range(horizontalSeparationMin, horizontalSeparationMax);
+      lastPos = Vec3(p.x, p.y + dy, p.z + s + g);
+    } else {
+      lastPos = Vec3(p.x, p.y, p.z + 0.5f * s);
+      if (endBlock)
+        placeUnderLevel(
+            world().clone(*endBlock.get(), Vec3(lastPos.x, lastPos.y, lastPos.z - 7), endBlock->rotation()));
+    }
+
+    if (generateTowers && m_tower) placeUnderLevel(m_tower.get());
+  }
+
+  if (endTowersAmount >= 1 && bigTower) {
+    const float x0 = lastPos.x, y0 = lastPos.y;
+    const engine::Quat towerRotation = tower ? tower->rotation() : bigTower->rotation();
+    for (int k = 1; k <= endTowersAmount; ++k) {
+      SceneObject* big =
+          world().clone(*bigTower.get(), Vec3(lastPos.x - 15, lastPos.y + 10, lastPos.z + endDistance), towerRotation);
+      const int r = world().random().range(-10, 10);
+      lastPos = Vec3(x0, y0 + static_cast<float>(r), big->position().z + endDistance);
+      placeUnderLevel(big);
+    }
+  }
+}
+
+int LevelGenerator::GetRandomBlock() {
+  const int blocks = static_cast<int>(Blocks.size());
+  engine::Random& random = world().random();
+  do {
+    repeat = false;
+    if (CurrentLevel < levelSize) {
+      number = random.range(0, levelSize);
+    } else {
+      number = random.range(0, CurrentLevel);
+      if (number >= blocks) number = random.range(0, blocks);
+    }
+    for (int used : previousNumbers)
+      if (used == number) repeat = true;
+  } while (repeat);
+  previousNumbers.push_back(number);
+  return number;
+}
+
+// A previous order is used by position: it must name a block for every position.
+bool LevelGenerator::orderFits(const std::vector<int>& order) const {
+  if (order.size() < static_cast<size_t>(levelSize)) return false;
+  for (int index : order)
+    if (index < 0 || static_cast<size_t>(index) >= Blocks.size()) return false;
+  return true;
+}
+
+SceneObject* LevelGenerator::placeUnderLevel(SceneObject* clone) {
+  clone->setParent(levelsParent.get());
+  clone->setActive(true);
+  return clone;
+}
+
+void LevelGenerator::clearLevel() {
+  if (!levelsParent) return;
+  for (const auto& child : levelsParent->children()) world().destroy(child.get());
+}
+
+void LevelGenerator::showChest(engine::Picture* picture) {
+  if (!chestIcon) return;
+  if (auto* image = chestIcon->getInChild<engine::Image>(0)) image->picture = picture;
+}
+
+void LevelGenerator::setMusicVolume(float volume) {
+  if (music) music->volume = volume;
+}
+
+}  // namespace game
