@@ -1,21 +1,54 @@
 #include "app/web_app.h"
 
 #include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/device/runtime.h"
 #include "platform/web/web_loop.h"
+#include "platform/web/web_prefs.h"
+#include "platform/web/web_vibrator.h"
 
 namespace app {
 
+namespace {
+
+// The test hook's view of the game: chosen fields, read only.
+std::string stateJson(engine::World& world) {
+  nlohmann::json prefs = nlohmann::json::object();
+  for (const auto& [key, value] : world.prefs().values())
+    std::visit([&, k = key](auto v) { prefs[k] = v; }, value);
+  const engine::Input& in = world.input();
+  const nlohmann::json state = {{"frame", world.time().frameCount},
+                                {"time", world.time().time},
+                                {"pointer", {{"held", in.pointerHeld()},
+                                             {"x", in.pointerPosition().x},
+                                             {"y", in.pointerPosition().y}}},
+                                {"touches", in.touches().size()},
+                                {"scene", world.activeScene()},
+                                {"objects", world.objectCount()},
+                                {"prefs", prefs}};
+  return state.dump();
+}
+
+}  // namespace
+
 int runWebApp(const Options& options) {
   if (!platform::openWebCanvas()) return 1;
-  // Lives as long as the page: the browser calls its frames after main returns.
+  // These live as long as the page: the browser calls its frames after main returns.
+  static std::unique_ptr<platform::WebPrefs> prefs;
+  static platform::WebVibrator vibrator;
   static engine::Runtime runtime;
   runtime.init([&](engine::World& world) {
     world.log().setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    world.input().setPlatform(engine::RuntimePlatform::WebMobile);
+    prefs = std::make_unique<platform::WebPrefs>(world.log());
+    world.setPrefs(prefs.get());
+    world.services().set<engine::Vibrator>(&vibrator);
+    world.input().setPlatform(platform::hasTouchScreen() ? engine::RuntimePlatform::WebMobile
+                                                         : engine::RuntimePlatform::WebDesktop);
     if (options.seed) world.random().reseed(*options.seed);
   });
+  platform::setStateProbe([] { return stateJson(runtime.world()); });
   platform::runWebLoop(runtime);
   return 0;
 }

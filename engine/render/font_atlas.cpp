@@ -11,6 +11,12 @@
 
 namespace engine {
 
+struct FontAtlas::Face {
+  std::vector<unsigned char> ttf;
+  stbtt_fontinfo info{};
+  float scale = 0;
+};
+
 namespace {
 
 // Decodes one UTF-8 sequence at s[i], advancing i; bad bytes read as '?'.
@@ -27,83 +33,77 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-// The characters baked: printable ASCII and Latin-1, and a few signs a game
-// interface wants.
-std::vector<uint32_t> bakedCodepoints() {
-  std::vector<uint32_t> cps;
-  for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
-  for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
-  for (uint32_t c : {0x2026u, 0x2013u, 0x2014u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x20ACu}) cps.push_back(c);
-  return cps;
-}
-
 }  // namespace
 
+FontAtlas::FontAtlas() = default;
+FontAtlas::~FontAtlas() = default;
+
 bool FontAtlas::load(const std::string& ttfPath, Log& log) {
+  auto face = std::make_unique<Face>();
   std::ifstream in(ttfPath, std::ios::binary);
-  const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  stbtt_fontinfo font;
-  if (ttf.empty() || !stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
+  face->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (face->ttf.empty() ||
+      !stbtt_InitFont(&face->info, face->ttf.data(), stbtt_GetFontOffsetForIndex(face->ttf.data(), 0))) {
     log.write("font: cannot read " + ttfPath + ", text will not be drawn");
     return false;
   }
-  const float scale = stbtt_ScaleForPixelHeight(&font, float(kBakeSize));
+  face->scale = stbtt_ScaleForPixelHeight(&face->info, float(kBakeSize));
   int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
-  ascent_ = float(ascent) * scale;
-  lineGap_ = float(ascent - descent + lineGap) * scale;
-
-  // Shelf packing into a 1024-wide atlas that grows in powers of two.
-  struct Baked {
-    uint32_t cp;
-    unsigned char* bitmap;
-    int w, h, xoff, yoff, x, y;
-    float advance;
-  };
-  std::vector<Baked> baked;
-  width_ = 1024;
-  int x = 0, y = 0, shelf = 0;
-  for (uint32_t cp : bakedCodepoints()) {
-    const int index = stbtt_FindGlyphIndex(&font, int(cp));
-    if (index == 0 && cp != ' ') continue;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&font, index, &advance, &bearing);
-    Baked b{cp, nullptr, 0, 0, 0, 0, 0, 0, float(advance) * scale};
-    b.bitmap = stbtt_GetGlyphSDF(&font, scale, index, kPadding, 128, 128.0f / kPadding, &b.w, &b.h, &b.xoff, &b.yoff);
-    if (x + b.w + 1 > width_) {
-      x = 0;
-      y += shelf + 1;
-      shelf = 0;
-    }
-    b.x = x;
-    b.y = y;
-    x += b.w + 1;
-    shelf = std::max(shelf, b.h);
-    baked.push_back(b);
-  }
-  height_ = 64;
-  while (height_ < y + shelf) height_ *= 2;
-  pixels_.assign(size_t(width_) * size_t(height_), 0);
+  stbtt_GetFontVMetrics(&face->info, &ascent, &descent, &lineGap);
+  ascent_ = float(ascent) * face->scale;
+  lineGap_ = float(ascent - descent + lineGap) * face->scale;
+  face_ = std::move(face);
+  log_ = &log;
+  reportedFull_ = false;
+  width_ = kWidth;
+  height_ = kHeight;
+  pixels_.assign(size_t(kWidth) * kHeight, 0);
   glyphs_.clear();
-  for (const Baked& b : baked) {
-    for (int row = 0; row < b.h; ++row)
-      std::copy(b.bitmap + row * b.w, b.bitmap + (row + 1) * b.w, pixels_.begin() + (b.y + row) * width_ + b.x);
-    stbtt_FreeSDF(b.bitmap, nullptr);
-    Glyph g;
-    g.offset = {float(b.xoff), float(b.yoff) + ascent_};
-    g.size = {float(b.w), float(b.h)};
-    g.uv0 = {float(b.x) / float(width_), float(b.y) / float(height_)};
-    g.uv1 = {float(b.x + b.w) / float(width_), float(b.y + b.h) / float(height_)};
-    g.advance = b.advance;
-    glyphs_[b.cp] = g;
-  }
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  ++revision_;
   return true;
 }
 
+const FontAtlas::Glyph* FontAtlas::bake(uint32_t codepoint) const {
+  Glyph& g = glyphs_[codepoint];
+  const int index = stbtt_FindGlyphIndex(&face_->info, int(codepoint));
+  if (index == 0) return nullptr;
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face_->info, index, &advance, &bearing);
+  int w = 0, h = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf =
+      stbtt_GetGlyphSDF(&face_->info, face_->scale, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+  // Shelf packing, one texel apart so neighbours never bleed.
+  if (shelfX_ + w + 1 > kWidth) {
+    shelfX_ = 0;
+    shelfY_ += shelfHeight_ + 1;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + h > kHeight) {
+    stbtt_FreeSDF(sdf, nullptr);
+    if (!reportedFull_) log_->write("font: the glyph atlas is full, new characters draw as '?'");
+    reportedFull_ = true;
+    return nullptr;
+  }
+  for (int row = 0; row < h; ++row)
+    std::copy(sdf + row * w, sdf + (row + 1) * w, pixels_.begin() + (shelfY_ + row) * kWidth + shelfX_);
+  stbtt_FreeSDF(sdf, nullptr);
+  g.offset = {float(xoff), float(yoff) + ascent_};
+  g.size = {float(w), float(h)};
+  g.uv0 = {float(shelfX_) / kWidth, float(shelfY_) / kHeight};
+  g.uv1 = {float(shelfX_ + w) / kWidth, float(shelfY_ + h) / kHeight};
+  g.advance = float(advance) * face_->scale;
+  shelfX_ += w + 1;
+  shelfHeight_ = std::max(shelfHeight_, h);
+  if (w > 0) ++revision_;
+  return &g;
+}
+
 const FontAtlas::Glyph* FontAtlas::find(uint32_t codepoint) const {
-  auto it = glyphs_.find(codepoint);
-  if (it == glyphs_.end()) it = glyphs_.find('?');
-  return it == glyphs_.end() ? nullptr : &it->second;
+  const auto it = glyphs_.find(codepoint);
+  const Glyph* g = it != glyphs_.end() ? (it->second.advance > 0 ? &it->second : nullptr) : bake(codepoint);
+  if (g || codepoint == '?') return g;
+  return find('?');
 }
 
 TextLayout FontAtlas::layout(std::string_view utf8, float pixelSize, TextAlign align) const {

@@ -103,16 +103,7 @@ bool Renderer::buildGpu() {
   uEye_ = lit_.uniform("u_eye");
   for (int i = 0; i < kBuiltinMeshCount; ++i) gpuBuiltin_[i].upload(builtin_[i]);
 
-  glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  const uint8_t blank = 0;
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.loaded() ? font_.width() : 1, font_.loaded() ? font_.height() : 1, 0,
-               GL_RED, GL_UNSIGNED_BYTE, font_.loaded() ? font_.pixels().data() : &blank);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  fontTexture_.create(font_);
   for (Picture& p : pictures_) p.handle = upload(p);
   return true;
 }
@@ -148,7 +139,7 @@ void Renderer::contextLost() {
   for (GpuMesh& m : gpuBuiltin_) m.forget();
   for (auto& [data, mesh] : gpuCustom_) mesh.forget();
   gpuCustom_.clear();
-  fontTexture_ = 0;
+  fontTexture_.forget();
   for (Picture& p : pictures_) p.handle = 0;
 }
 
@@ -159,7 +150,7 @@ void Renderer::shutdown() {
   for (GpuMesh& m : gpuBuiltin_) m.release();
   for (auto& [data, mesh] : gpuCustom_) mesh.release();
   gpuCustom_.clear();
-  glDeleteTextures(1, &fontTexture_);
+  fontTexture_.release();
   for (Picture& p : pictures_)
     if (p.handle) glDeleteTextures(1, &p.handle);
   contextLost();
@@ -263,7 +254,7 @@ void Renderer::drawWorldSprites(const DrawList& list, const Mat4& viewProj) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  sprites_.begin(viewProj, fontTexture_);
+  sprites_.begin(viewProj, font_, fontTexture_);
   for (const BlobShadow& s : list.shadows) {
     SpriteQuad q;
     const Vec3 c = s.centre + Vec3{0, 0.02f, 0};  // just above the ground it lies on
@@ -307,7 +298,7 @@ void Renderer::drawInterface(const DrawList& list, int width, int height) {
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  sprites_.begin(canvasToClip, fontTexture_);
+  sprites_.begin(canvasToClip, font_, fontTexture_);
   for (const UiItem& item : list.ui) {
     const Vec2 half = (item.max - item.min) * 0.5f;
     if (item.kind == UiItem::Kind::Text) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/device/font_texture.h"
 #include "engine/render/device/gpu_mesh.h"
 #include "engine/render/device/shader.h"
 #include "engine/render/device/sprite_batch.h"
@@ -55,7 +56,7 @@ class Renderer {
   GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uUnlit_ = -1, uLightDir_ = -1,
         uLight_ = -1, uSky_ = -1, uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
   SpriteBatch sprites_;
-  GLuint fontTexture_ = 0;
+  FontTexture fontTexture_;
   std::vector<Picture> pictures_;
 };
 

@@ -7,7 +7,6 @@ namespace engine {
 void Runtime::init(const Setup& setup) {
   if (setup) setup(world_);
   renderer_.init(world_.log());
-  audio_.open(world_.log());
 }
 
 void Runtime::frame(double realDt) {
@@ -19,6 +18,12 @@ void Runtime::frame(double realDt) {
     resumed_ = false;
   }
   renderer_.draw(drawList_, width_, height_);
+  // Sound starts after the first picture is up: opening the device takes
+  // longer than drawing a frame, and nothing plays before then.
+  if (!audioStarted_) {
+    audioStarted_ = true;
+    audio_.open(world_.log());
+  }
 }
 
 void Runtime::event(const AppEvent& e) {

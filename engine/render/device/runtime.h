@@ -19,7 +19,7 @@ class Runtime {
   using Setup = std::function<void(World&)>;
 
   // Needs a current GL context. setup fills the world (scenes, services)
-  // before the renderer and the sound start, so their log lines show.
+  // before the renderer starts, so its log lines show.
   void init(const Setup& setup);
   void frame(double realDt);
   void event(const AppEvent& e);
@@ -40,6 +40,7 @@ class Runtime {
   int width_ = 1, height_ = 1;
   bool hidden_ = false;
   bool resumed_ = false;
+  bool audioStarted_ = false;
 };
 
 }  // namespace engine

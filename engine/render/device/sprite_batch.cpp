@@ -131,11 +131,11 @@ void SpriteBatch::forget() {
   capacityQuads_ = 0;
 }
 
-void SpriteBatch::begin(const Mat4& viewProjection, GLuint fontAtlas) {
+void SpriteBatch::begin(const Mat4& viewProjection, const FontAtlas& font, FontTexture& fontTexture) {
   shader_.use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProjection.m);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, fontAtlas);
+  font_ = &font;
+  fontTexture_ = &fontTexture;
   verts_.clear();
   image_ = 0;
 }
@@ -175,6 +175,7 @@ void SpriteBatch::flush() {
   }
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vert)), verts_.data(), GL_STREAM_DRAW);
+  fontTexture_->bind(*font_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, image_);
   glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);

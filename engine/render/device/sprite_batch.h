@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/render/device/font_texture.h"
 #include "engine/render/device/gl.h"
 #include "engine/render/device/shader.h"
 #include "engine/render/draw_list.h"
@@ -37,7 +38,9 @@ class SpriteBatch {
   void release();
   void forget();
 
-  void begin(const Mat4& viewProjection, GLuint fontAtlas);
+  // Text quads read the atlas; glyphs baked while the batch fills reach the
+  // texture before it draws.
+  void begin(const Mat4& viewProjection, const FontAtlas& font, FontTexture& fontTexture);
   void add(const SpriteQuad& q);
   void end() { flush(); }
 
@@ -52,6 +55,8 @@ class SpriteBatch {
   GLint uViewProj_ = -1;
   std::vector<Vert> verts_;
   GLuint image_ = 0;
+  const FontAtlas* font_ = nullptr;
+  FontTexture* fontTexture_ = nullptr;
   size_t capacityQuads_ = 0;
 };
 

@@ -34,6 +34,16 @@ TEST_F(FontAtlasTest, BakesEveryGlyphInsideTheAtlas) {
   }
 }
 
+TEST_F(FontAtlasTest, GlyphsAreBakedOnFirstUseOnly) {
+  FontAtlas& a = atlas();
+  a.layout("Fizz", 40);
+  const int before = a.revision();
+  a.layout("zziF", 80);
+  EXPECT_EQ(a.revision(), before) << "nothing new to bake";
+  a.layout("Jet", 40);
+  EXPECT_GT(a.revision(), before);
+}
+
 TEST_F(FontAtlasTest, LayoutScalesAndAlignsLines) {
   const FontAtlas& a = atlas();
   const Vec2 one = a.measure("Level 12", 40);
