@@ -3,6 +3,7 @@
 
 #include "app/check_scene.h"
 #include "app/options.h"
+#include "app/scenario.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
 #if FIZZ_DESKTOP
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
+  if (options->headless && (!options->scene.empty() || !options->script.empty() || !options->report.empty()))
+    return app::runScenario(*options);
 #if FIZZ_DESKTOP
   if (!options->headless) return app::runDesktopApp(*options);
 #endif

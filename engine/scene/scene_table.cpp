@@ -56,15 +56,22 @@ bool readSceneTable(const SceneFolder& folder, std::vector<std::string>& names, 
   return errors.size() == before;
 }
 
-bool useSceneFolder(World& world, const SceneFolder& folder, std::vector<std::string>& errors) {
-  std::vector<std::string> names;
-  if (!readSceneTable(folder, names, errors)) return false;
-  world.setScenes(names, [folder](World& w, int index) {
+SceneSource folderSource(const SceneFolder& folder, ErrorSink report) {
+  return [folder, report](World& w, int index) {
     std::vector<std::string> problems;
     const bool ok = loadSceneFile(w, sceneFile(folder, w.sceneNames()[static_cast<size_t>(index)]), problems);
-    for (const auto& p : problems) w.log().write(p);
+    for (const auto& p : problems) {
+      if (report) report(w, p);
+      else w.log().write(p);
+    }
     return ok;
-  });
+  };
+}
+
+bool useSceneFolder(World& world, const SceneFolder& folder, std::vector<std::string>& errors, ErrorSink report) {
+  std::vector<std::string> names;
+  if (!readSceneTable(folder, names, errors)) return false;
+  world.setScenes(names, folderSource(folder, std::move(report)));
   return true;
 }
 

@@ -1,47 +1,50 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "app/game_setup.h"
+#include "engine/core/world.h"
+#include "tests/app/run_binary.h"
+#include "tests/app/scenario_probe.h"
+
+using cli_test::Outcome;
+using cli_test::run;
+
 namespace {
-
-struct Outcome {
-  int code;
-  std::string out;
-};
-
-Outcome run(const std::string& args) {
-  const std::string cmd = std::string(FIZZ_BINARY) + " " + args + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  const int status = p ? ::pclose(p) : -1;
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 TEST(CheckScene, NamesFilePathAndFieldOfEveryError) {
   const auto file = std::filesystem::temp_directory_path() / ("fizz_check_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"({"objects": [{"name": "Menu", "children": [
-      {"name": "Sound", "components": [{"kind": "SwitchVibration", "fields": {"volume": 1}}]},
-      {"name": "Play", "components": [{"kind": "NoSuchKind"}]}]}]})";
+      {"name": "Title", "components": [{"kind": "Text", "fields": {"fontSize": "big"}}]},
+      {"name": "Play", "components": [{"kind": "Button", "fields": {"onClick": [{"target": "Menu/Title:Text", "op": "Shine"}]}}]},
+      {"name": "Logo", "components": [{"kind": "Image", "fields": {"picture": "Missing"}}]},
+      {"name": "Sound", "components": [{"kind": "NoSuchKind"}]}]}]})";
   const Outcome r = run("--check-scene " + file.string());
   std::filesystem::remove(file);
   EXPECT_EQ(r.code, 1) << r.out;
-  EXPECT_EQ(r.out, file.string() + ": Menu/Sound: SwitchVibration has no field 'volume'\n" + file.string() +
-                       ": Menu/Play: unknown component kind 'NoSuchKind'\n");
+  const std::string f = file.string();
+  EXPECT_EQ(r.out, f + ": Menu/Title: Text.fontSize: expected a whole number, got a string \"big\"\n" +  //
+                       f + ": Menu/Play: Button.onClick[0]: Text has no operation 'Shine'\n" +          //
+                       f + ": Menu/Logo: Image.picture: no Picture named 'Missing'\n" +                 //
+                       f + ": Menu/Sound: unknown component kind 'NoSuchKind'\n");
 }
 
-TEST(CheckScene, EveryShippedSceneIsOk) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(FIZZ_ASSETS) + "/scenes")) {
+// In-process, so the test scenes may use the kinds only the tests register.
+TEST(CheckScene, EveryShippedSceneLoads) {
+  app::registerComponents();
+  scenario_test::registerProbe();
+  const engine::SceneFolder folder = app::sceneFolder();
+  std::vector<std::string> errors, names;
+  EXPECT_TRUE(engine::readSceneTable(folder, names, errors)) << errors.front();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.dir)) {
     if (entry.path().extension() != ".json" || entry.path().filename() == "scenes.json") continue;
-    const Outcome r = run("--check-scene " + entry.path().string());
-    EXPECT_EQ(r.code, 0) << entry.path() << "\n" << r.out;
-    EXPECT_EQ(r.out, "ok\n") << entry.path();
+    engine::World world;
+    errors.clear();
+    EXPECT_TRUE(engine::loadSceneFile(world, {entry.path().string(), entry.path().filename().string()}, errors))
+        << entry.path() << "\n" << errors.front();
   }
 }
 

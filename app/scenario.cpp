@@ -1,0 +1,427 @@
+#include "app/scenario.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "app/game_setup.h"
+#include "engine/core/file_prefs.h"
+#include "engine/core/world.h"
+#include "engine/scene/field_json.h"
+#include "engine/scene/scene_path.h"
+#include "engine/services/analytics.h"
+#include "engine/services/vibrator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/rect_transform.h"
+
+namespace app {
+
+namespace {
+
+using engine::Json;
+
+// A step's one key, and the extra keys it may carry.
+struct StepShape {
+  const char* key;
+  const char* extra;
+};
+constexpr StepShape kSteps[] = {{"frames", nullptr}, {"seconds", nullptr}, {"press", nullptr}, {"tap", nullptr},
+                                {"call", "args"},    {"until", "timeout"}, {"set", nullptr},   {"pointer", nullptr}};
+
+// Why a step is malformed, or empty when it is well formed.
+std::string checkStep(const Json& step) {
+  if (!step.is_object()) return "a step is an object such as {\"frames\": 10}, not " + engine::describeJson(step);
+  const StepShape* shape = nullptr;
+  for (const StepShape& s : kSteps)
+    if (step.contains(s.key)) {
+      if (shape) return std::string("a step has one action, not both \"") + shape->key + "\" and \"" + s.key + "\"";
+      shape = &s;
+    }
+  if (!shape) return "a step needs one of frames, seconds, press, tap, call, until, set, pointer";
+  for (const auto& [key, value] : step.items())
+    if (key != shape->key && !(shape->extra && key == shape->extra))
+      return "unknown key \"" + key + "\" in a \"" + shape->key + "\" step";
+  const Json& v = step[shape->key];
+  const std::string key = shape->key;
+  if (key == "frames" && !(v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100000000))
+    return "frames: expected a whole number from 0, got " + engine::describeJson(v);
+  if (key == "seconds" && !(v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1e6))
+    return "seconds: expected a number from 0, got " + engine::describeJson(v);
+  if (key == "press" && !v.is_boolean()) return "press: expected true or false, got " + engine::describeJson(v);
+  if (key == "tap" && !(v.is_string() && !v.get_ref<const std::string&>().empty()))
+    return "tap: expected an object path, got " + engine::describeJson(v);
+  if (key == "call") {
+    const std::string text = v.is_string() ? v.get<std::string>() : "";
+    if (text.find('.') == std::string::npos) return "call: expected \"Kind.Operation\", got " + engine::describeJson(v);
+    const auto args = step.find("args");
+    if (args != step.end() && !(args->is_array() && args->size() <= 1))
+      return "args: expected a list of at most one argument, got " + engine::describeJson(*args);
+  }
+  if (key == "until") {
+    if (!v.is_object() || v.size() != 2 || !v.contains("field") || !v.contains("equals") || !v["field"].is_string())
+      return "until: expected {\"field\": \"Kind.field\", \"equals\": VALUE}";
+    const auto t = step.find("timeout");
+    if (t == step.end() || !t->is_number() || t->get<double>() <= 0 || t->get<double>() > 1e6)
+      return "until needs a \"timeout\" in seconds above 0";
+  }
+  if (key == "set" && !(v.is_object() && !v.empty()))
+    return "set: expected {\"Kind.field\": VALUE, ...}, got " + engine::describeJson(v);
+  if (key == "pointer" && !(v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()))
+    return "pointer: expected [x, y] in interface units, got " + engine::describeJson(v);
+  return {};
+}
+
+// Frames that cover a span of seconds at the frame time.
+long long framesFor(double seconds, double dt) { return static_cast<long long>(std::ceil(seconds / dt - 1e-9)); }
+
+bool parsePref(const std::string& text, engine::Prefs::Value& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long i = std::strtoll(text.c_str(), &end, 10);
+  if (!text.empty() && !*end) {
+    if (errno || i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(i);
+    return true;
+  }
+  errno = 0;
+  const float f = std::strtof(text.c_str(), &end);
+  if (text.empty() || *end || errno || !std::isfinite(f)) return false;
+  out = f;
+  return true;
+}
+
+class Scenario {
+ public:
+  Scenario(engine::World& world, double dt) : world_(world), dt_(dt) {}
+
+  // Runs the steps; false when one failed (error() says why).
+  bool run(const Json& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (const std::string bad = checkStep(steps[i]); !bad.empty()) return fail(i, bad);
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+      std::string error;
+      if (!runStep(steps[i], error)) return fail(i, error);
+    }
+    return true;
+  }
+
+  const Json& error() const { return error_; }
+
+ private:
+  bool fail(size_t index, const std::string& message) {
+    error_ = Json::object();
+    error_["step"] = index;
+    error_["message"] = message;
+    return false;
+  }
+
+  void frames(long long n) {
+    for (long long i = 0; i < n; ++i) world_.frame(dt_);
+  }
+
+  void setPointer(bool held, engine::Vec2 position) {
+    held_ = held;
+    position_ = position;
+    world_.input().setPointer({held_, position_});
+  }
+
+  bool runStep(const Json& step, std::string& error) {
+    if (const auto it = step.find("frames"); it != step.end()) {
+      frames(it->get<long long>());
+      return true;
+    }
+    if (const auto it = step.find("seconds"); it != step.end()) {
+      frames(framesFor(it->get<double>(), dt_));
+      return true;
+    }
+    if (const auto it = step.find("press"); it != step.end()) {
+      setPointer(it->get<bool>(), position_);
+      return true;
+    }
+    if (const auto it = step.find("pointer"); it != step.end()) {
+      // Interface units are the pixels of the headless 1080 x 1920 screen.
+      setPointer(held_, {(*it)[0].get<float>(), (*it)[1].get<float>()});
+      return true;
+    }
+    if (const auto it = step.find("tap"); it != step.end()) return tap(it->get<std::string>(), error);
+    if (const auto it = step.find("call"); it != step.end()) return call(*it, step.value("args", Json::array()), error);
+    if (const auto it = step.find("set"); it != step.end()) return set(*it, error);
+    if (const auto it = step.find("until"); it != step.end()) return until(*it, step["timeout"].get<double>(), error);
+    return true;
+  }
+
+  // Presses and releases the pointer over the button's centre, one frame
+  // each, after checking that a pointer there would reach it.
+  bool tap(const std::string& path, std::string& error) {
+    engine::SceneObject* o = engine::resolveObject(world_, path, nullptr, error);
+    if (!o) return false;
+    if (!o->activeInHierarchy()) return (error = path + " is inactive", false);
+    engine::Button* button = o->get<engine::Button>();
+    if (!button) return (error = path + " has no Button", false);
+    if (!button->isActiveAndEnabled()) return (error = "the Button on " + path + " is disabled", false);
+    const engine::RectTransform* rect = o->get<engine::RectTransform>();
+    if (!rect) return (error = path + " has no RectTransform to tap", false);
+    auto& ui = world_.system<engine::Interface>();
+    ui.layout();
+    const engine::Vec2 point = rect->screenRect().center();
+    if (ui.buttonAt(point) != button) {
+      const auto hits = ui.raycast(point);
+      error = path + " is not hit by the pointer at its centre" +
+              (hits.empty() ? std::string(" (nothing there takes pointers)")
+                            : " (" + engine::objectPath(hits.front()->object()) + " is in front)");
+      return false;
+    }
+    setPointer(true, point);
+    frames(1);
+    setPointer(false, point);
+    frames(1);
+    return true;
+  }
+
+  // The one component of a kind: the first active one in scene order.
+  engine::Component* one(const std::string& kind, std::string& error) {
+    const engine::ComponentType* type = engine::Registry::instance().find(kind);
+    if (!type) return (error = "unknown component kind '" + kind + "'", nullptr);
+    engine::Component* found = nullptr;
+    world_.forEachObject([&](engine::SceneObject& o) {
+      if (found || o.markedForDestruction() || !o.activeInHierarchy()) return;
+      for (const auto& c : o.components())
+        if (type->isInstance(*c)) {
+          found = c.get();
+          return;
+        }
+    });
+    if (!found) error = "no active " + kind + " in the scene";
+    return found;
+  }
+
+  // "Kind.name" split at the first dot.
+  static bool splitDot(const std::string& text, std::string& kind, std::string& name, std::string& error) {
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == text.size())
+      return (error = "expected \"Kind.name\", got '" + text + "'", false);
+    kind = text.substr(0, dot);
+    name = text.substr(dot + 1);
+    return true;
+  }
+
+  const engine::FieldInfo* field(const std::string& text, engine::Component*& c, std::string& error) {
+    std::string kind, name;
+    if (!splitDot(text, kind, name, error) || !(c = one(kind, error))) return nullptr;
+    const engine::FieldInfo* f = c->type()->field(name);
+    if (!f) error = kind + " has no field '" + name + "'";
+    return f;
+  }
+
+  bool call(const Json& what, const Json& args, std::string& error) {
+    std::string kind, name;
+    engine::Component* c = nullptr;
+    if (!splitDot(what.get<std::string>(), kind, name, error) || !(c = one(kind, error))) return false;
+    const engine::OpInfo* op = c->type()->op(name);
+    if (!op) return (error = kind + " has no operation '" + name + "'", false);
+    engine::OpArg arg;
+    const Json* a = args.empty() ? nullptr : &args[0];
+    bool ok = false;
+    switch (op->arg) {
+      case engine::ArgKind::None: ok = !a; break;
+      case engine::ArgKind::Int:
+        ok = a && a->is_number_integer() && a->get<long long>() >= std::numeric_limits<int>::min() &&
+             a->get<long long>() <= std::numeric_limits<int>::max();
+        if (ok) arg = static_cast<int>(a->get<long long>());
+        break;
+      case engine::ArgKind::Float:
+        ok = a && a->is_number() && std::fabs(a->get<double>()) <= std::numeric_limits<float>::max();
+        if (ok) arg = a->get<float>();
+        break;
+      case engine::ArgKind::Text:
+        ok = a && a->is_string();
+        if (ok) arg = a->get<std::string>();
+        break;
+    }
+    static const char* const wants[] = {"no argument", "one whole number", "one number", "one string"};
+    if (!ok) return (error = kind + "." + name + " takes " + wants[static_cast<int>(op->arg)], false);
+    op->invoke(*c, arg);
+    return true;
+  }
+
+  bool set(const Json& values, std::string& error) {
+    for (const auto& [key, value] : values.items()) {
+      engine::Component* c = nullptr;
+      const engine::FieldInfo* f = field(key, c, error);
+      if (!f) return false;
+      std::vector<std::string> problems;
+      engine::ValueReader reader;
+      reader.assets = &world_.assets();
+      reader.reference = [&](const engine::TypeDesc& d, void* slot, const std::string& path, const std::string& where) {
+        std::string why;
+        if (!engine::setReference(world_, d, slot, path, &c->object(), why)) problems.push_back(where + ": " + why);
+      };
+      engine::readValue(*f->type, f->address(*c), value, reader, key, problems);
+      if (!problems.empty()) return (error = problems.front(), false);
+    }
+    return true;
+  }
+
+  bool until(const Json& what, double timeout, std::string& error) {
+    const std::string text = what["field"].get<std::string>();
+    const Json& wanted = what["equals"];
+    const long long limit = framesFor(timeout, dt_);
+    for (long long i = 0;; ++i) {
+      engine::Component* c = nullptr;
+      const engine::FieldInfo* f = field(text, c, error);
+      if (!f) return false;
+      const Json now = engine::writeValue(*f->type, f->address(*c));
+      if (now == wanted) return true;
+      if (i == limit) {
+        error = text + " is " + now.dump() + ", not " + wanted.dump() + ", after " + Json(timeout).dump() + " s";
+        return false;
+      }
+      frames(1);
+    }
+  }
+
+  engine::World& world_;
+  double dt_;
+  bool held_ = false;
+  engine::Vec2 position_;
+  Json error_;
+};
+
+Json fieldsReport(engine::World& world) {
+  // Exact kind name -> its instances in scene order.
+  std::map<std::string, std::vector<engine::Component*>> byKind;
+  world.forEachObject([&](engine::SceneObject& o) {
+    for (const auto& c : o.components())
+      if (c->type()) byKind[c->kind()].push_back(c.get());
+  });
+  Json out = Json::object();
+  for (const auto& [kind, comps] : byKind) {
+    for (const engine::FieldInfo& f : comps.front()->type()->fields) {
+      Json values = Json::array();
+      for (engine::Component* c : comps) values.push_back(engine::writeValue(*f.type, f.address(*c)));
+      out[kind + "." + f.name] = comps.size() == 1 ? values[0] : values;
+    }
+  }
+  return out;
+}
+
+Json objectsReport(engine::World& world) {
+  Json out = Json::object();
+  std::map<std::string, int> seen;
+  world.forEachObject([&](engine::SceneObject& o) {
+    std::string key = engine::objectPath(o);
+    if (const int n = ++seen[key]; n > 1) key += " #" + std::to_string(n);  // siblings of one name stay apart
+    const engine::Vec3 p = o.position();
+    Json entry = Json::object();
+    entry["active"] = o.activeSelf();
+    entry["tag"] = o.tag;
+    entry["position"] = {engine::shortestDouble(p.x), engine::shortestDouble(p.y), engine::shortestDouble(p.z)};
+    out[key] = entry;
+  });
+  return out;
+}
+
+Json prefsReport(const engine::Prefs& prefs) {
+  Json out = Json::object();
+  for (const auto& [key, value] : prefs.values()) {
+    if (const int* i = std::get_if<int>(&value)) out[key] = *i;
+    else out[key] = engine::shortestDouble(std::get<float>(value));
+  }
+  return out;
+}
+
+int badUse(const std::string& message) {
+  std::fprintf(stderr, "fizzjet: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int runScenario(const Options& o) {
+  if (o.scene.empty() || o.script.empty() || o.report.empty())
+    return badUse("a scenario needs --scene, --script and --report");
+  if (o.scene.find("..") != std::string::npos || o.scene[0] == '/')
+    return badUse("--scene takes a scene name under assets/scenes, not '" + o.scene + "'");
+  Json steps;
+  std::string error;
+  if (!engine::readJsonFile(o.script, steps, error)) return badUse(o.script + ": " + error);
+  if (!steps.is_array()) return badUse(o.script + ": a script is a JSON list of steps");
+
+  registerComponents();
+  engine::World world;
+  std::unique_ptr<engine::FilePrefs> filePrefs;  // scenarios use memory prefs unless given a file
+  if (!o.prefsPath.empty()) {
+    filePrefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
+    world.setPrefs(filePrefs.get());
+  }
+  for (const auto& [key, text] : o.prefOverrides) {
+    engine::Prefs::Value v;
+    if (!parsePref(text, v)) return badUse("--pref " + key + ": '" + text + "' is neither a whole number nor a number");
+    if (const int* i = std::get_if<int>(&v)) world.prefs().setInt(key, *i);
+    else world.prefs().setFloat(key, std::get<float>(v));
+  }
+  engine::RecordingAnalytics analytics(&world.time().frameCount);
+  engine::RecordingVibrator vibrator(&world.time().frameCount);
+  world.services().set<engine::Analytics>(&analytics);
+  world.services().set<engine::Vibrator>(&vibrator);
+  if (o.seed) world.random().reseed(*o.seed);
+
+  // The first load's errors go to stderr; later loads (by the game) to the log.
+  std::vector<std::string> loadErrors;
+  const engine::SceneFolder folder = sceneFolder();
+  std::vector<std::string> names;
+  if (!engine::readSceneTable(folder, names, loadErrors)) {
+    for (const auto& e : loadErrors) std::fprintf(stderr, "%s\n", e.c_str());
+    return 2;
+  }
+  bool firstLoad = true;
+  world.setScenes(names, engine::folderSource(folder, [&](engine::World& w, const std::string& e) {
+                    if (firstLoad) loadErrors.push_back(e);
+                    else w.log().write(e);
+                  }));
+  const auto inTable = std::find(names.begin(), names.end(), o.scene);
+  if (inTable != names.end()) world.loadScene(static_cast<int>(inTable - names.begin()));
+  else engine::loadSceneFile(world, engine::sceneFile(folder, o.scene), loadErrors);
+  firstLoad = false;
+  if (!loadErrors.empty()) {
+    for (const auto& e : loadErrors) std::fprintf(stderr, "%s\n", e.c_str());
+    return 2;
+  }
+
+  Scenario scenario(world, o.dt);
+  const bool ok = scenario.run(steps);
+
+  Json report = Json::object();
+  report["prefs"] = prefsReport(world.prefs());
+  report["log"] = world.log().lines();
+  Json events = Json::array();
+  for (const auto& e : analytics.events())
+    events.push_back({{"name", e.name}, {"parameter", e.parameter}, {"value", e.value}, {"frame", e.frame}});
+  report["events"] = events;
+  Json haptics = Json::array();
+  for (const auto& p : vibrator.pulses()) haptics.push_back({{"ms", p.milliseconds}, {"frame", p.frame}});
+  report["haptics"] = haptics;
+  report["fields"] = fieldsReport(world);
+  report["objects"] = objectsReport(world);
+  report["timeScale"] = engine::shortestDouble(world.time().timeScale);
+  report["gravity"] = nullptr;
+  if (!ok) report["error"] = scenario.error();
+
+  std::ofstream out(o.report, std::ios::binary | std::ios::trunc);
+  out << report.dump(2) << "\n";
+  if (!out.flush()) return badUse(o.report + ": cannot be written");
+  std::printf("scenario %s: %s after %llu frames\n", o.scene.c_str(), ok ? "ran" : "failed",
+              static_cast<unsigned long long>(world.time().frameCount));
+  return ok ? 0 : 1;
+}
+
+}  // namespace app
