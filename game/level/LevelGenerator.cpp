@@ -1,6 +1,7 @@
 #include "game/level/LevelGenerator.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/world.h"
 #include "engine/media/picture.h"
@@ -32,6 +33,12 @@ bool heightRangeHasSteps(float a, float b) {
   const float lo = std::min(a, b), hi = std::max(a, b);
   if (lo == hi) return lo <= -1 || lo >= 1;
   return lo < -1 || hi > 1;
+}
+
+std::string decimal(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
 }
 
 void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
@@ -116,17 +123,15 @@ void LevelGenerator::reflect(engine::Reflect<LevelGenerator>& r) {
       .op("deletaAllCoins", &G::deletaAllCoins);
 }
 
-std::vector<std::string> LevelGenerator::layoutProblems() const {
-  std::vector<std::string> problems;
+void LevelGenerator::validate(std::vector<std::string>& problems) const {
   if (Blocks.size() < 5)
     problems.push_back("Blocks holds " + std::to_string(Blocks.size()) + " block templates; a course needs at least 5");
   for (size_t i = 0; i < Blocks.size(); ++i)
     if (!Blocks[i]) problems.push_back("Blocks entry " + std::to_string(i) + " is not set");
   if (!heightRangeHasSteps(verticalSeparationMin, verticalSeparationMax))
     problems.push_back("verticalSeparationMin/Max hold no height step of at least 1 unit up or down (" +
-                       std::to_string(verticalSeparationMin) + " to " + std::to_string(verticalSeparationMax) +
+                       decimal(verticalSeparationMin) + " to " + decimal(verticalSeparationMax) +
                        "); levels from counter 5 on need one");
-  return problems;
 }
 
 // ---- Creation ---------------------------------------------------------------

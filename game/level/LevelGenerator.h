@@ -95,9 +95,9 @@ class LevelGenerator : public engine::Component {
   void createLevel(const std::optional<std::vector<int>>& lastLevelOrder);
   int GetRandomBlock();       // an index into Blocks not yet in previousNumbers
 
-  // The scene data problems that would stop the layout: too few block
-  // templates, a height-step range with no step of at least 1 unit.
-  std::vector<std::string> layoutProblems() const;
+  // Refuses scene data the layout cannot use: too few block templates, a
+  // height-step range with no step of at least 1 unit.
+  void validate(std::vector<std::string>& errors) const override;
 
   void onCreated() override;
   void onFirstFrame() override;
