@@ -6,11 +6,14 @@
 #include "engine/core/world.h"
 #include "engine/media/picture.h"
 #include "engine/media/sound_source.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/events.h"
 #include "game/economy/Store.h"
+#include "game/economy/Vibration.h"
+#include "game/level/GoToPointAutomaticCustom.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/Player.h"
 
@@ -120,7 +123,9 @@ void LevelGenerator::reflect(engine::Reflect<LevelGenerator>& r) {
       .op("getReview", &G::getReview)
       .op("SubmitFirebaseEvent", &G::SubmitFirebaseEvent)
       .op("SetSlots", &G::SetSlots)
-      .op("deletaAllCoins", &G::deletaAllCoins);
+      .op("deletaAllCoins", &G::deletaAllCoins)
+      .op("win", &G::win)
+      .op("gnerate", &G::gnerate);
 }
 
 void LevelGenerator::validate(std::vector<std::string>& problems) const {
@@ -182,6 +187,7 @@ void LevelGenerator::NextLevel() {
   world().prefs().setInt("LEVEL", CurrentLevel);
   setActive(moneyBoard, true);
   createLevel(std::nullopt);
+  startSequence("generateDiamond", generateDiamond());
 }
 
 void LevelGenerator::duplicateDiamonds() {
@@ -359,6 +365,106 @@ void LevelGenerator::showChest(engine::Picture* picture) {
 
 void LevelGenerator::setMusicVolume(float volume) {
   if (music) music->volume = volume;
+}
+
+// ---- Slot bar and reward diamonds --------------------------------------------
+
+void LevelGenerator::win() { startSequence("FillSlotsAnimation", FillSlotsAnimation()); }
+
+void LevelGenerator::gnerate() { startSequence("generateDiamond", generateDiamond()); }
+
+engine::Image* LevelGenerator::slotImage(size_t index) {
+  if (index < imageUnlockSlots.size() && imageUnlockSlots[index]) return imageUnlockSlots[index].get();
+  world().log().write("LevelGenerator: no slot image " + std::to_string(index) + " (imageUnlockSlots holds " +
+                      std::to_string(imageUnlockSlots.size()) + ")");
+  return nullptr;
+}
+
+void LevelGenerator::pop(SceneObject& element) {
+  auto& tweens = world().system<engine::Tweens>();
+  const Vec3 s = element.localScale();
+  // The remembered scale is the flat (x, y) one: both tweens leave the depth at 0.
+  engine::Ref<SceneObject> target = &element;
+  engine::World& w = world();
+  tweens.scale(element, Vec3(s.x + 0.4f, s.y + 0.4f, 0), 0.2f).onComplete([&w, target, s] {
+    Vibration::Vibrate(w, 500);
+    if (target) w.system<engine::Tweens>().scale(*target, Vec3(s.x, s.y, 0), 0.2f);
+  });
+}
+
+engine::Sequence LevelGenerator::FillSlotsAnimation() {
+  setMusicVolume(0.2f);
+  setActive(continueBtn, false);
+  setActive(duplicateBtn, false);
+  setActive(moneyBoard, false);
+  setText(lastAmountDuplicatedText, std::to_string(static_cast<int64_t>(lastAmount) * 3));
+  setText(lastAmountText, std::to_string(lastAmount));
+  for (int i = 0; i < unlockedSlotsValue; ++i)
+    if (engine::Image* slot = slotImage(static_cast<size_t>(i))) slot->picture = spriteUnlocked;
+
+  if (unlockedSlotsValue > 2) {
+    if (chestIcon) pop(*chestIcon);
+    showChest(openChest);
+    for (const auto& slot : imageUnlockSlots)
+      if (slot) slot->picture = spriteLocked;
+    unlockedSlotsValue = 0;
+    world().prefs().setInt("SLOTS", unlockedSlotsValue);
+    setActive(chestRewardPanel, true);
+    co_await engine::wait(0.5);
+  } else {
+    showChest(closedChest);
+    ++unlockedSlotsValue;
+    world().prefs().setInt("SLOTS", unlockedSlotsValue);  // before any wait: quitting now keeps the count
+    for (int i = 0; i < unlockedSlotsValue; ++i) {
+      engine::Image* slot = slotImage(static_cast<size_t>(i));
+      if (!slot) continue;
+      if (slot->picture != spriteUnlocked) {
+        pop(slot->object());
+        co_await engine::wait(0.4);
+      }
+      slot->picture = spriteUnlocked;
+    }
+    if (Audio) Audio->play();
+    co_await engine::wait(0.5);
+  }
+
+  // Reveal the triple control, then the continue control.
+  auto& tweens = world().system<engine::Tweens>();
+  const Vec3 duplicateScale = duplicateBtn ? duplicateBtn->localScale() : Vec3();
+  const Vec3 continueScale = continueBtn ? continueBtn->localScale() : Vec3();
+  if (duplicateBtn) duplicateBtn->setLocalScale(Vec3());
+  if (continueBtn) continueBtn->setLocalScale(Vec3());
+  if (duplicateBtn) {
+    duplicateBtn->setActive(true);
+    tweens.scale(*duplicateBtn, Vec3(duplicateScale.x, duplicateScale.y, 0), 0.1f);
+  }
+  co_await engine::wait(1.2);
+  if (continueBtn) {
+    continueBtn->setActive(true);
+    tweens.scale(*continueBtn, Vec3(continueScale.x, continueScale.y, 0), 0.1f);
+  }
+}
+
+engine::Sequence LevelGenerator::generateDiamond() {
+  if (!diamond || !center || !overAll) {
+    world().log().write("LevelGenerator: no reward diamonds: needs diamond, center and overAll");
+    co_return;
+  }
+  for (int i = 0; i < 10; ++i) {
+    if (SceneObject* second = object().child(1)) second->setActive(true);
+    SceneObject* clone = world().clone(*diamond.get(), center->object().position(), diamond->rotation());
+    coins.emplace_back(clone);
+    auto* flight = clone->get<GoToPointAutomaticCustom>();
+    if (flight) flight->levelController = this;
+    else world().log().write("LevelGenerator: the diamond template has no GoToPointAutomaticCustom");
+    clone->setParent(overAll.get());
+    const float dx = world().random().range(-radius, radius);
+    const float dy = world().random().range(-radius, radius);
+    clone->translate(Vec3(dx, dy, 0));
+    clone->setActive(true);
+    if (flight) flight->move();
+    co_await engine::wait(0);
+  }
 }
 
 }  // namespace game

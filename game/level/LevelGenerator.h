@@ -84,6 +84,7 @@ class LevelGenerator : public engine::Component {
 
   // ---- Operations
   void Play();                // a run starts
+  void win();                 // the run was won: starts FillSlotsAnimation
   void NextLevel();           // pays the reward and builds the next level
   void duplicateDiamonds();   // triples the reward, then NextLevel
   void ResetLevel();          // rebuilds the same level
@@ -94,6 +95,7 @@ class LevelGenerator : public engine::Component {
   // Lays out a course; with an order, the same blocks again and no per-level extras.
   void createLevel(const std::optional<std::vector<int>>& lastLevelOrder);
   int GetRandomBlock();       // an index into Blocks not yet in previousNumbers
+  void gnerate();             // starts generateDiamond
 
   // Refuses scene data the layout cannot use: too few block templates, a
   // height-step range with no step of at least 1 unit.
@@ -109,6 +111,12 @@ class LevelGenerator : public engine::Component {
   void showChest(engine::Picture* picture);
   void setMusicVolume(float volume);
   void clearLevel();
+
+  // The slot bar and the reward diamonds.
+  engine::Sequence FillSlotsAnimation();
+  engine::Sequence generateDiamond();
+  void pop(engine::SceneObject& element);  // grows by 0.4 and back, with a pulse in between
+  engine::Image* slotImage(size_t index);  // null, with a log line, past the scene's slots
 };
 
 }  // namespace game

@@ -1,0 +1,44 @@
+#include "game/level/GenerateScoreRoad.h"
+
+#include "engine/core/world.h"
+#include "engine/media/material.h"
+#include "engine/media/mesh_renderer.h"
+#include "game/level/GetScorePlataform.h"
+
+namespace game {
+
+void GenerateScoreRoad::reflect(engine::Reflect<GenerateScoreRoad>& r) {
+  using G = GenerateScoreRoad;
+  r.field("levelEndPos", &G::levelEndPos)
+      .field("plateTemplate", &G::plateTemplate)
+      .field("origin", &G::origin)
+      .field("horizontalDistance", &G::horizontalDistance)
+      .field("verticalDistance", &G::verticalDistance)
+      .field("amount", &G::amount)
+      .field("color1", &G::color1)
+      .field("lastPos", &G::lastPos);
+  r.op("generate", &G::generate);
+}
+
+void GenerateScoreRoad::onFirstFrame() { generate(); }
+
+void GenerateScoreRoad::generate() {
+  if (!plateTemplate || !origin) {
+    if (amount >= 1) world().log().write("GenerateScoreRoad on " + object().path() + ": no plate template or origin");
+    return;
+  }
+  const engine::SceneObject& plate = *plateTemplate.get();
+  for (int k = 1; k <= amount; ++k) {
+    const engine::Vec3 base = k == 1 ? origin->position() : lastPos;
+    engine::SceneObject* clone =
+        world().clone(plate, base + engine::Vec3(0, verticalDistance, horizontalDistance), plate.rotation());
+    if (auto* score = clone->get<GetScorePlataform>()) score->setScore(k);
+    if (auto* renderer = clone->getInChild<engine::MeshRenderer>(0)) renderer->material = color1;
+    clone->setLocalScale(engine::Vec3(7.549157f, 1.8f, 2.928667f));  // the plate's size, whatever the template's
+    lastPos = clone->position();
+    clone->setParent(&object());
+    clone->setActive(true);
+  }
+}
+
+}  // namespace game

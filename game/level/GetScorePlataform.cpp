@@ -1,0 +1,47 @@
+#include "game/level/GetScorePlataform.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/media/material.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/media/sound_source.h"
+#include "engine/ui/text.h"
+#include "game/level/LevelGenerator.h"
+#include "game/runner/Player.h"
+
+namespace game {
+
+void GetScorePlataform::reflect(engine::Reflect<GetScorePlataform>& r) {
+  using G = GetScorePlataform;
+  r.field("start", &G::start)
+      .field("text", &G::text)
+      .field("player", &G::player)
+      .field("color2", &G::color2)
+      .field("m_Score", &G::m_Score)
+      .field("levelGenerator", &G::levelGenerator)
+      .field("Audio", &G::Audio)
+      .field("changed", &G::changed);
+}
+
+void GetScorePlataform::setScore(int score) {
+  m_Score = score;
+  if (text) text->text = "X" + std::to_string(score);
+}
+
+void GetScorePlataform::onFirstFrame() {
+  player = world().findFirst<Player>();
+  levelGenerator = world().findFirst<LevelGenerator>();
+  Audio = object().get<engine::SoundSource>();
+}
+
+void GetScorePlataform::onFrame() {
+  if (changed || !start || !player) return;
+  if (!(start->position().z < player->object().position().z)) return;
+  changed = true;
+  if (Audio) Audio->play();
+  if (auto* renderer = object().getInChild<engine::MeshRenderer>(0)) renderer->material = color2;
+  if (levelGenerator) levelGenerator->lastAmount = m_Score;
+}
+
+}  // namespace game
