@@ -180,8 +180,16 @@ class Scenario {
                             : " (" + engine::objectPath(hits.front()->object()) + " is in front)");
       return false;
     }
+    if (!button->interactable) return (error = "the Button on " + path + " is not interactable", false);
+    if (held_) return (error = "the pointer is held; release it (\"press\": false) before a tap", false);
     setPointer(true, point);
     frames(1);
+    // Something in the press frame may have moved or disabled the button.
+    if (ui.pressedButton() != button) {
+      setPointer(false, position_);
+      frames(1);
+      return (error = "the press at the centre of " + path + " did not reach its Button", false);
+    }
     setPointer(false, point);
     frames(1);
     return true;

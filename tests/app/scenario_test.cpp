@@ -115,6 +115,10 @@ TEST_F(ScenarioTest, BadStepIsReportedWithItsIndex) {
       {R"([{"tap": "Canvas/Covered"}])", 0, "Canvas/Covered is not hit by the pointer at its centre (Canvas/Shade is in front)"},
       {R"([{"tap": "Canvas/Nothing"}])", 0, "no object 'Nothing' in Canvas"},
       {R"([{"tap": "Probe"}])", 0, "Probe has no Button"},
+      {R"([{"press": true}, {"frames": 1}, {"tap": "Canvas/Play"}])", 2,
+       "the pointer is held; release it (\"press\": false) before a tap"},
+      {R"([{"set": {"Button.interactable": false}}, {"tap": "Canvas/Play"}])", 1,
+       "the Button on Canvas/Play is not interactable"},
       {R"([{"call": "ScenarioProbe.Jump"}])", 0, "ScenarioProbe has no operation 'Jump'"},
       {R"([{"call": "ScenarioProbe.Buzz", "args": ["x"]}])", 0, "ScenarioProbe.Buzz takes one whole number"},
       {R"([{"call": "Nobody.Jump"}])", 0, "unknown component kind 'Nobody'"},
@@ -136,7 +140,7 @@ TEST_F(ScenarioTest, BadStepIsReportedWithItsIndex) {
 TEST_F(ScenarioTest, SameInputsGiveTheSameReportByteForByte) {
   options.seed = 42;
   const std::string script = R"([{"call": "ScenarioProbe.Roll"}, {"press": true}, {"pointer": [540, 560]}, {"seconds": 0.5},
-                                 {"call": "ScenarioProbe.Roll"}, {"tap": "Canvas/Play"}, {"call": "ScenarioProbe.Slide", "args": [0.3]},
+                                 {"press": false}, {"call": "ScenarioProbe.Roll"}, {"tap": "Canvas/Play"}, {"call": "ScenarioProbe.Slide", "args": [0.3]},
                                  {"seconds": 0.1}])";
   ASSERT_EQ(run(script), 0) << reportText();
   const std::string first = reportText();
