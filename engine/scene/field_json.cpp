@@ -159,7 +159,7 @@ void readValue(const TypeDesc& d, void* slot, const Json& j, const ValueReader& 
       return;
     case FieldKind::Int: {
       if (!j.is_number_integer()) return wrong();
-      const bool negative = j.is_number_integer() && !j.is_number_unsigned() && j.get<long long>() < 0;
+      const bool negative = !j.is_number_unsigned() && j.get<long long>() < 0;
       if (negative ? j.get<long long>() < std::numeric_limits<int>::min()
                    : j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
         return void(errors.push_back(where + ": " + j.dump() + " is out of range for a whole number field"));
