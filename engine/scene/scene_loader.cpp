@@ -68,8 +68,8 @@ class Loader {
   Loader(World& world, std::vector<std::string>& errors) : world_(world), errors_(errors) {}
 
   bool run(const SceneFile& file) {
-    const size_t before = errors_.size();
-    if (!readSource(file.path, file.label, true)) return finish(before);
+    before_ = errors_.size();
+    if (!readSource(file.path, file.label, true)) return finish();
     {
       // No callback runs until the whole scene is built and checked.
       World::BuildScope scope(world_);
@@ -88,14 +88,17 @@ class Loader {
       for (TemplateEntry* t : templateOrder_) validate(*t->root, *t->source);
       for (SceneObject* o : liveRoots_) validate(*o, scene);
     }
-    return finish(before);
+    return finish();
   }
 
  private:
-  bool finish(size_t before) {
+  bool finish() {
     if (skipped_) errors_.push_back("... and " + std::to_string(skipped_) + " more errors");
-    if (errors_.size() == before) {
-      for (SceneObject* o : liveRoots_) world_.activate(*o);
+    if (errors_.size() == before_) {
+      // By reference: a created callback may load another scene, which destroys this one.
+      std::vector<Ref<SceneObject>> roots(liveRoots_.begin(), liveRoots_.end());
+      for (const Ref<SceneObject>& o : roots)
+        if (o) world_.activate(*o);
       return true;
     }
     world_.unloadScene();  // nothing was activated, so no callback has run
@@ -103,7 +106,7 @@ class Loader {
   }
 
   void fail(const Source& src, const SceneObject* o, const std::string& what) {
-    if (errors_.size() >= kMaxErrors) {
+    if (errors_.size() - before_ >= kMaxErrors) {
       ++skipped_;
       return;
     }
@@ -554,6 +557,7 @@ class Loader {
   size_t objects_ = 0;
   int nesting_ = 0;
   bool overBudget_ = false;
+  size_t before_ = 0;  // errors already in the list when the load began
   size_t skipped_ = 0;
 };
 

@@ -105,9 +105,18 @@ class Other : public engine::Component {
   static void reflect(engine::Reflect<Other>&) {}
 };
 
+// Loads another scene as soon as it is created, as a start-up component may.
+class Switcher : public engine::Component {
+  FIZZ_COMPONENT(Switcher)
+  static void reflect(engine::Reflect<Switcher>& r) { r.field("next", &Switcher::next); }
+  int next = 0;
+  void onCreated() override { world().loadScene(next); }
+};
+
 inline void registerKinds() {
   engine::Registry::instance().add<Gadget>();
   engine::Registry::instance().add<Other>();
+  engine::Registry::instance().add<Switcher>();
   engine::Registry::instance().addAsset<Paint>();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/scene_loader.h"
 
 #include "engine/scene/scene_path.h"
+#include "engine/scene/scene_table.h"
 #include "tests/engine/scene/scene_fixture.h"
 
 using namespace engine;
@@ -129,6 +130,18 @@ TEST_F(SceneTest, FailedLoadLeavesNothingBehind) {
   EXPECT_TRUE(world.templates().empty());
   world.frame(1.0 / 60);
   EXPECT_EQ(Gadget::created, 0);
+}
+
+TEST_F(SceneTest, ACreatedCallbackMayLoadTheNextScene) {
+  write("a.json", R"({"objects": [{"name": "Start", "components": [{"kind": "Switcher", "fields": {"next": 1}}]},
+                                  {"name": "Later", "components": [{"kind": "Gadget"}]}]})");
+  write("b.json", R"({"objects": [{"name": "B", "components": [{"kind": "Gadget"}]}]})");
+  world.setScenes({"a", "b"}, folderSource({dir.string(), "scenes"}));
+  world.loadScene(0);
+  ASSERT_EQ(world.roots().size(), 1u);
+  EXPECT_EQ(world.roots()[0]->name, "B");
+  EXPECT_EQ(world.activeScene(), 1);
+  EXPECT_EQ(Gadget::created, 1);  // only B's: a's later objects were destroyed before their turn
 }
 
 // Each broken input gives one message naming file, object path and field.
