@@ -228,7 +228,8 @@ std::shared_ptr<TypeDesc> binding() {
   auto d = plain<B>(FieldKind::Binding);
   d->getRef = [](const void* p) -> Tracked* { return static_cast<const B*>(p)->target.get(); };
   d->setRef = [](void* p, Tracked* target) {
-    auto* c = dynamic_cast<Component*>(target);
+    // Spelled through B so the cast waits for Component to be complete (clang checks it early).
+    auto* c = dynamic_cast<decltype(static_cast<B*>(p)->target.get())>(target);
     if (target && !c) return false;
     static_cast<B*>(p)->target = c;
     return true;

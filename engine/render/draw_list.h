@@ -3,24 +3,24 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/media/mesh.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/mat4.h"
-#include "engine/render/mesh_data.h"
+#include "engine/ui/image.h"
 
 namespace engine {
+
+class Texture;
 
 // Everything one frame shows, gathered from the world before any GL call, so
 // what is drawn can be checked without a GPU.
 
-enum class BuiltinMesh { Box, Plane, Sphere, Cylinder, Capsule, Cone, Bottle };
-inline constexpr int kBuiltinMeshCount = 7;
+inline constexpr int kMeshShapeCount = int(MeshShape::Bottle) + 1;
 
 struct MeshDraw {
-  BuiltinMesh mesh = BuiltinMesh::Box;
-  const MeshData* custom = nullptr;  // drawn instead of mesh when set; must outlive the frame's draw
+  MeshShape mesh = MeshShape::Box;
   Mat4 model;
   Color color;
-  bool unlit = false;
 };
 
 struct CameraView {
@@ -28,7 +28,9 @@ struct CameraView {
   Quat rotation;
   float fieldOfView = 60;  // vertical, degrees
   float nearClip = 0.3f;
-  float farClip = 400;
+  float farClip = 1000;
+  bool orthographic = false;
+  float orthographicSize = 5;  // half the view's height
 };
 
 struct Lighting {
@@ -53,7 +55,8 @@ struct Particle {
   Color color;
 };
 
-// Text standing in the world, in the plane of its model's x (right) and y (up).
+// Text standing in the world, in the plane of its model's x (right) and y
+// (up), read from behind it (looking along its forward axis).
 struct Label3D {
   std::string text;
   Mat4 model;
@@ -62,26 +65,25 @@ struct Label3D {
   TextAlign align = TextAlign::Center;
 };
 
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
-
-// One element of the interface in canvas units (1080 x 1920, y down), drawn in
-// list order over the scene.
+// One element of the interface in screen pixels (origin bottom left), drawn
+// in list order over the scene.
 struct UiItem {
-  enum class Kind { Rect, Image, Text };
+  enum class Kind { Rect, Text };
   Kind kind = Kind::Rect;
   Vec2 min, max;
   Color color;
-  float cornerRadius = 0;
-  // Images: a texture the renderer owns (see Renderer::addTexture), filled in
-  // part from left, bottom or around the centre.
-  int texture = 0;
-  FillMethod fill = FillMethod::None;
+  // Rect: an optional picture, shown in part when filled.
+  const Texture* texture = nullptr;
+  bool filled = false;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  int fillOrigin = 0;
+  bool fillClockwise = true;
   float fillAmount = 1;
-  // Text, aligned within the rect and centred vertically.
+  // Text: laid out in the rect at a pixel line height.
   std::string text;
-  float fontSize = 60;
+  float fontSize = 40;
   TextAlign align = TextAlign::Center;
-  Color outline{0, 0, 0, 0};
+  float vertical = 0.5f;  // where the text block sits: 0 bottom, 0.5 middle, 1 top
 };
 
 struct DrawList {

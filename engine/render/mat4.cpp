@@ -93,12 +93,14 @@ Mat4 Mat4::perspective(float fovDegrees, float aspect, float nearZ, float farZ) 
   return r;
 }
 
-Mat4 Mat4::ortho2d(float width, float height) {
+Mat4 Mat4::orthographic(float left, float right, float bottom, float top, float nearZ, float farZ) {
   Mat4 r;
-  r.at(0, 0) = 2.0f / width;
-  r.at(1, 1) = -2.0f / height;
-  r.at(0, 3) = -1;
-  r.at(1, 3) = 1;
+  r.at(0, 0) = 2.0f / (right - left);
+  r.at(1, 1) = 2.0f / (top - bottom);
+  r.at(2, 2) = 2.0f / (farZ - nearZ);
+  r.at(0, 3) = -(right + left) / (right - left);
+  r.at(1, 3) = -(top + bottom) / (top - bottom);
+  r.at(2, 3) = -(farZ + nearZ) / (farZ - nearZ);
   return r;
 }
 

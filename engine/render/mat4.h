@@ -23,8 +23,8 @@ struct Mat4 {
   static Mat4 view(Vec3 position, Quat rotation);
   // Vertical field of view in degrees; maps view-space +z into GL's clip space.
   static Mat4 perspective(float fovDegrees, float aspect, float nearZ, float farZ);
-  // Pixel-style 2D projection: x right, y down, (0,0) at the top left.
-  static Mat4 ortho2d(float width, float height);
+  // A box of view space into clip space; z runs forward from nearZ to farZ.
+  static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ, float farZ);
 };
 
 }  // namespace engine

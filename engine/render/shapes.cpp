@@ -84,7 +84,7 @@ MeshData box() {
 
 MeshData plane() {
   MeshData m;
-  addQuad(m, {}, {0, 0, 5}, {5, 0, 0});
+  addQuad(m, {}, {0, 0, 0.5f}, {0.5f, 0, 0});
   return finish(std::move(m));
 }
 
@@ -95,20 +95,21 @@ MeshData sphere(int segments) {
 }
 
 MeshData cylinder(int segments) {
-  return lathe({{0, -1}, {0.5f, -1, true}, {0.5f, 1, true}, {0, 1}}, segments);
+  return lathe({{0, -0.5f}, {0.5f, -0.5f, true}, {0.5f, 0.5f, true}, {0, 0.5f}}, segments);
 }
 
 MeshData capsule(int segments) {
   std::vector<ProfilePoint> p;
-  addArc(p, -0.5f, 0.5f, -kPi / 2, 0, segments / 4);
-  addArc(p, 0.5f, 0.5f, 0, kPi / 2, segments / 4);
+  addArc(p, -0.25f, 0.25f, -kPi / 2, 0, segments / 4);
+  addArc(p, 0.25f, 0.25f, 0, kPi / 2, segments / 4);
   return lathe(p, segments);
 }
 
 MeshData cone(int segments) { return lathe({{0, -0.5f}, {0.5f, -0.5f, true}, {0, 0.5f}}, segments); }
 
 // A soda bottle standing on its base: rounded foot, straight body, a shoulder
-// that narrows into the neck, and a cap with a lip.
+// that narrows into the neck, and a cap with a lip. Drawn at half size in the
+// profile's own units.
 MeshData bottle(int segments) {
   std::vector<ProfilePoint> p{{0, -1}, {0.42f, -1}, {0.5f, -0.9f}, {0.5f, 0.25f}};
   for (int i = 1; i <= 5; ++i) {
@@ -120,7 +121,24 @@ MeshData bottle(int segments) {
   p.push_back({0.24f, 0.78f, true});
   p.push_back({0.24f, 1.0f, true});
   p.push_back({0, 1.0f});
+  for (ProfilePoint& q : p) {
+    q.radius *= 0.5f;
+    q.y *= 0.5f;
+  }
   return lathe(p, segments);
+}
+
+MeshData shape(MeshShape s) {
+  switch (s) {
+    case MeshShape::Box: return box();
+    case MeshShape::Cylinder: return cylinder();
+    case MeshShape::Capsule: return capsule();
+    case MeshShape::Sphere: return sphere();
+    case MeshShape::Cone: return cone();
+    case MeshShape::Plane: return plane();
+    case MeshShape::Bottle: return bottle();
+  }
+  return box();
 }
 
 }  // namespace engine::shapes

@@ -32,10 +32,11 @@ class Interface : public System {
   Button* pressedButton() const;
 
   void layout();  // every active canvas
+  // Active, enabled canvases, lowest sorting order first (scene order among equals).
+  std::vector<Canvas*> canvasesInDrawOrder() const;
   void frameStart() override;
 
  private:
-  std::vector<Canvas*> canvasesInDrawOrder() const;
   World& world_;
   Ref<Button> pressed_;
 };

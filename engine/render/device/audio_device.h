@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/audio_out.h"
+
 namespace engine {
 
 class Log;
@@ -10,10 +12,10 @@ class Log;
 // Plays the synthesised clips through OpenAL (desktop, and the browser's Web
 // Audio under Emscripten). Without an output device it reports that once and
 // every call does nothing, so the game plays on in silence.
-class AudioDevice {
+class AudioDevice : public AudioOut {
  public:
   AudioDevice() = default;
-  ~AudioDevice() { close(); }
+  ~AudioDevice() override { close(); }
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
@@ -22,9 +24,9 @@ class AudioDevice {
   bool isOpen() const { return context_ != nullptr; }
 
   // A voice id (0 when nothing plays: no device, unknown clip, all voices busy).
-  int play(const std::string& clip, float volume, bool loop);
-  void stop(int voice);
-  void setVolume(int voice, float volume);
+  int play(const std::string& clip, float volume, bool loop) override;
+  void stop(int voice) override;
+  void setVolume(int voice, float volume) override;
   bool playing(int voice) const;
   void setPaused(bool paused);  // the whole mix, for a hidden page or window
 

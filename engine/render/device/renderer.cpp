@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/canvas_fit.h"
+#include "engine/media/texture.h"
 #include "engine/render/shapes.h"
 
 namespace engine {
@@ -33,7 +33,6 @@ constexpr const char* kLitFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
 uniform vec4 u_color;
-uniform float u_unlit;
 uniform vec3 u_lightDir;
 uniform vec3 u_light;
 uniform vec3 u_sky;
@@ -50,9 +49,8 @@ void main() {
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
   float gloss = pow(max(dot(n, normalize(toEye - u_lightDir)), 0.0), 24.0) * 0.25;
   vec3 lit = u_color.rgb * (ambient + u_light * wrap) + u_light * gloss;
-  vec3 c = mix(lit, u_color.rgb, u_unlit);
   float f = smoothstep(u_fog.x, u_fog.y, distance(u_eye, v_world));
-  o_color = vec4(mix(c, u_fogColor, f), u_color.a);
+  o_color = vec4(mix(lit, u_fogColor, f), u_color.a);
 }
 )";
 
@@ -74,15 +72,20 @@ void normalMatrix(const Mat4& m, float out[9]) {
 
 Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
 
+void setLinearClamp() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 }  // namespace
 
 bool Renderer::init(Log& log, const char* fontFile) {
   log_ = &log;
   if (!font_.loaded()) font_.load(fontFile, log);
-  if (builtin_[0].indices.empty()) {
-    builtin_ = {shapes::box(),     shapes::plane(),    shapes::sphere(), shapes::cylinder(),
-                shapes::capsule(), shapes::cone(),     shapes::bottle()};
-  }
+  if (meshData_[0].indices.empty())
+    for (int i = 0; i < kMeshShapeCount; ++i) meshData_[i] = shapes::shape(MeshShape(i));
   ready_ = buildGpu();
   return ready_;
 }
@@ -93,7 +96,6 @@ bool Renderer::buildGpu() {
   uModel_ = lit_.uniform("u_model");
   uNormal_ = lit_.uniform("u_normalMat");
   uColor_ = lit_.uniform("u_color");
-  uUnlit_ = lit_.uniform("u_unlit");
   uLightDir_ = lit_.uniform("u_lightDir");
   uLight_ = lit_.uniform("u_light");
   uSky_ = lit_.uniform("u_sky");
@@ -101,58 +103,42 @@ bool Renderer::buildGpu() {
   uFogColor_ = lit_.uniform("u_fogColor");
   uFog_ = lit_.uniform("u_fog");
   uEye_ = lit_.uniform("u_eye");
-  for (int i = 0; i < kBuiltinMeshCount; ++i) gpuBuiltin_[i].upload(builtin_[i]);
-
+  for (int i = 0; i < kMeshShapeCount; ++i) meshes_[i].upload(meshData_[i]);
   fontTexture_.create(font_);
-  for (Picture& p : pictures_) p.handle = upload(p);
   return true;
 }
 
-GLuint Renderer::upload(const Picture& p) const {
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return t;
-}
-
-int Renderer::addTexture(int width, int height, std::vector<uint8_t> rgba) {
-  Picture p{width, height, std::move(rgba)};
-  if (p.rgba.size() != size_t(width) * size_t(height) * 4 || width <= 0 || height <= 0) {
-    if (log_) log_->write("render: a picture's pixels do not match its size, it is left out");
+// Pictures are uploaded on first use and again whenever their pixels change.
+GLuint Renderer::texture(const Texture* t) {
+  if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() != size_t(t->width) * size_t(t->height) * 4)
     return 0;
-  }
-  if (ready_) p.handle = upload(p);
-  pictures_.push_back(std::move(p));
-  return int(pictures_.size());
+  Upload& u = textures_[t];
+  if (u.handle && u.version == t->version) return u.handle;
+  if (!u.handle) glGenTextures(1, &u.handle);
+  glBindTexture(GL_TEXTURE_2D, u.handle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+  setLinearClamp();
+  u.version = t->version;
+  return u.handle;
 }
 
 void Renderer::contextLost() {
   ready_ = false;
   lit_.forget();
   sprites_.forget();
-  for (GpuMesh& m : gpuBuiltin_) m.forget();
-  for (auto& [data, mesh] : gpuCustom_) mesh.forget();
-  gpuCustom_.clear();
+  for (GpuMesh& m : meshes_) m.forget();
   fontTexture_.forget();
-  for (Picture& p : pictures_) p.handle = 0;
+  textures_.clear();
 }
 
 void Renderer::shutdown() {
   if (!ready_) return;
   lit_.release();
   sprites_.release();
-  for (GpuMesh& m : gpuBuiltin_) m.release();
-  for (auto& [data, mesh] : gpuCustom_) mesh.release();
-  gpuCustom_.clear();
+  for (GpuMesh& m : meshes_) m.release();
   fontTexture_.release();
-  for (Picture& p : pictures_)
-    if (p.handle) glDeleteTextures(1, &p.handle);
+  for (auto& [t, u] : textures_) glDeleteTextures(1, &u.handle);
   contextLost();
 }
 
@@ -164,8 +150,12 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   if (!ready_) return;
   if (list.hasCamera) {
     const CameraView& c = list.camera;
-    const Mat4 viewProj = Mat4::perspective(c.fieldOfView, float(width) / float(height), c.nearClip, c.farClip) *
-                          Mat4::view(c.position, c.rotation);
+    const float aspect = float(width) / float(height);
+    const Mat4 projection =
+        c.orthographic ? Mat4::orthographic(-c.orthographicSize * aspect, c.orthographicSize * aspect,
+                                            -c.orthographicSize, c.orthographicSize, c.nearClip, c.farClip)
+                       : Mat4::perspective(c.fieldOfView, aspect, c.nearClip, c.farClip);
+    const Mat4 viewProj = projection * Mat4::view(c.position, c.rotation);
     drawMeshes(list, viewProj);
     drawWorldSprites(list, viewProj);
   }
@@ -190,27 +180,16 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   // the world is left-handed, so on screen they turn clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-
-  // Opaque first; see-through ones after, far to near, without writing depth.
-  std::vector<const MeshDraw*> clear;
   auto drawOne = [&](const MeshDraw& d) {
     float n[9];
     normalMatrix(d.model, n);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.model.m);
     glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n);
     glUniform4f(uColor_, d.color.r, d.color.g, d.color.b, d.color.a);
-    glUniform1f(uUnlit_, d.unlit ? 1.0f : 0.0f);
-    if (d.custom) {
-      auto it = gpuCustom_.find(d.custom);
-      if (it == gpuCustom_.end()) {
-        it = gpuCustom_.emplace(d.custom, GpuMesh{}).first;
-        it->second.upload(*d.custom);
-      }
-      it->second.draw();
-    } else {
-      gpuBuiltin_[size_t(d.mesh)].draw();
-    }
+    meshes_[size_t(d.mesh)].draw();
   };
+  // Opaque first; see-through ones after, far to near, without writing depth.
+  std::vector<const MeshDraw*> clear;
   glDisable(GL_BLEND);
   for (const MeshDraw& d : list.meshes) {
     if (d.color.a < 1) clear.push_back(&d);
@@ -230,20 +209,18 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   glBindVertexArray(0);
 }
 
-void Renderer::addText(const std::string& text, float size, TextAlign align, const Mat4& place, Vec2 origin,
-                       Color color, Color outline) {
-  const TextLayout t = font_.layout(text, size, align);
-  for (const GlyphQuad& g : t.quads) {
+void Renderer::addText(const std::string& text, float size, TextAlign align, const Mat4& place, Color color) {
+  for (const GlyphQuad& g : font_.layout(text, size, align).quads) {
     SpriteQuad q;
-    const Vec2 a = g.p0 + origin, b = g.p1 + origin;
-    q.corner[0] = place.transformPoint({a.x, a.y, 0});
-    q.corner[1] = place.transformPoint({b.x, a.y, 0});
-    q.corner[2] = place.transformPoint({b.x, b.y, 0});
-    q.corner[3] = place.transformPoint({a.x, b.y, 0});
-    q.uv0 = g.uv0;
-    q.uv1 = g.uv1;
+    q.corner[0] = place.transformPoint({g.p0.x, g.p1.y, 0});
+    q.corner[1] = place.transformPoint({g.p1.x, g.p1.y, 0});
+    q.corner[2] = place.transformPoint({g.p1.x, g.p0.y, 0});
+    q.corner[3] = place.transformPoint({g.p0.x, g.p0.y, 0});
+    q.uv[0] = {g.uv0.x, g.uv1.y};
+    q.uv[1] = g.uv1;
+    q.uv[2] = {g.uv1.x, g.uv0.y};
+    q.uv[3] = g.uv0;
     q.color = color;
-    q.outline = outline;
     q.mode = SpriteMode::Text;
     sprites_.add(q);
   }
@@ -259,10 +236,10 @@ void Renderer::drawWorldSprites(const DrawList& list, const Mat4& viewProj) {
     SpriteQuad q;
     const Vec3 c = s.centre + Vec3{0, 0.02f, 0};  // just above the ground it lies on
     const float r = s.radius;
-    q.corner[0] = c + Vec3{-r, 0, r};
-    q.corner[1] = c + Vec3{r, 0, r};
-    q.corner[2] = c + Vec3{r, 0, -r};
-    q.corner[3] = c + Vec3{-r, 0, -r};
+    q.corner[0] = c + Vec3{-r, 0, -r};
+    q.corner[1] = c + Vec3{r, 0, -r};
+    q.corner[2] = c + Vec3{r, 0, r};
+    q.corner[3] = c + Vec3{-r, 0, r};
     q.color = {0.1f, 0.12f, 0.2f, s.opacity};
     q.mode = SpriteMode::SoftDisc;
     sprites_.add(q);
@@ -271,19 +248,20 @@ void Renderer::drawWorldSprites(const DrawList& list, const Mat4& viewProj) {
   for (const Particle& p : list.particles) {
     SpriteQuad q;
     const Vec3 r = right * (p.size / 2), u = up * (p.size / 2);
-    q.corner[0] = p.position - r + u;
-    q.corner[1] = p.position + r + u;
-    q.corner[2] = p.position + r - u;
-    q.corner[3] = p.position - r - u;
+    q.corner[0] = p.position - r - u;
+    q.corner[1] = p.position + r - u;
+    q.corner[2] = p.position + r + u;
+    q.corner[3] = p.position - r + u;
     q.color = p.color;
     q.mode = SpriteMode::SoftDisc;
     sprites_.add(q);
   }
-  // Labels lie in their model's x/y plane; text is laid out with y down.
+  // Labels lie in their model's x/y plane, centred on its origin.
   for (const Label3D& l : list.labels) {
     const Vec2 size = font_.measure(l.text, l.size);
     const float left = l.align == TextAlign::Left ? 0 : l.align == TextAlign::Center ? -size.x / 2 : -size.x;
-    addText(l.text, l.size, l.align, l.model * Mat4::scaling({1, -1, 1}), {left, -size.y / 2}, l.color, {0, 0, 0, 0});
+    const Mat4 place = l.model * Mat4::translation({left, size.y / 2, 0}) * Mat4::scaling({1, -1, 1});
+    addText(l.text, l.size, l.align, place, l.color);
   }
   sprites_.end();
   glDepthMask(GL_TRUE);
@@ -292,13 +270,10 @@ void Renderer::drawWorldSprites(const DrawList& list, const Mat4& viewProj) {
 
 void Renderer::drawInterface(const DrawList& list, int width, int height) {
   if (list.ui.empty()) return;
-  const CanvasFit fit{float(width), float(height)};
-  const Mat4 canvasToClip = Mat4::ortho2d(float(width), float(height)) * Mat4::translation({fit.offset.x, fit.offset.y, 0}) *
-                            Mat4::scaling({fit.scale, fit.scale, 1});
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  sprites_.begin(canvasToClip, font_, fontTexture_);
+  sprites_.begin(Mat4::orthographic(0, float(width), 0, float(height), -1, 1), font_, fontTexture_);
   for (const UiItem& item : list.ui) {
     const Vec2 half = (item.max - item.min) * 0.5f;
     if (item.kind == UiItem::Kind::Text) {
@@ -306,8 +281,9 @@ void Renderer::drawInterface(const DrawList& list, int width, int height) {
       const float x = item.align == TextAlign::Left     ? item.min.x
                       : item.align == TextAlign::Center ? item.min.x + half.x - size.x / 2
                                                         : item.max.x - size.x;
-      addText(item.text, item.fontSize, item.align, Mat4::identity(), {x, item.min.y + half.y - size.y / 2},
-              item.color, item.outline);
+      const float top = lerp(item.min.y + size.y, item.max.y, item.vertical);
+      addText(item.text, item.fontSize, item.align, Mat4::translation({x, top, 0}) * Mat4::scaling({1, -1, 1}),
+              item.color);
       continue;
     }
     SpriteQuad q;
@@ -317,13 +293,14 @@ void Renderer::drawInterface(const DrawList& list, int width, int height) {
     q.corner[3] = {item.min.x, item.max.y, 0};
     q.color = item.color;
     q.halfSize = half;
-    q.radius = std::min(item.cornerRadius, std::min(half.x, half.y));
-    q.fill = item.fill;
-    q.fillAmount = clamp01(item.fillAmount);
-    const size_t picture = size_t(item.texture);
-    if (item.kind == UiItem::Kind::Image && picture >= 1 && picture <= pictures_.size()) {
+    const FillGeometry fill = FillGeometry::of(item.fillMethod, item.fillOrigin, item.fillClockwise, half);
+    if (item.filled) {
+      q.fill = &fill;
+      q.fillAmount = item.fillAmount;
+    }
+    if (const GLuint t = texture(item.texture)) {
       q.mode = SpriteMode::Image;
-      q.image = pictures_[picture - 1].handle;
+      q.image = t;
     }
     sprites_.add(q);
   }

@@ -1,8 +1,6 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/render/device/font_texture.h"
 #include "engine/render/device/gpu_mesh.h"
@@ -14,11 +12,12 @@
 namespace engine {
 
 class Log;
+class Texture;
 
 // Draws a DrawList into the current GL context (OpenGL 3.3 core or WebGL2):
 // the lit scene with fog and blob shadows, then particles and 3D labels, then
-// the interface letterboxed on top. Every GL object can be rebuilt from what
-// it keeps on the CPU, so a lost context comes back whole.
+// the interface on top. Every GL object can be rebuilt from what it keeps on
+// the CPU, so a lost context comes back whole.
 class Renderer {
  public:
   // Needs a current context. False (after logging) when it cannot draw.
@@ -27,37 +26,33 @@ class Renderer {
   void shutdown();
   // The context and every object in it are gone; init() builds them again.
   void contextLost();
-
-  // An RGBA picture for interface images; returns its id for UiItem::texture.
-  int addTexture(int width, int height, std::vector<uint8_t> rgba);
   const FontAtlas& font() const { return font_; }
 
  private:
-  struct Picture {
-    int width, height;
-    std::vector<uint8_t> rgba;
+  struct Upload {
     GLuint handle = 0;
+    int version = -1;
   };
   bool buildGpu();
   void drawMeshes(const DrawList& list, const Mat4& viewProj);
   void drawWorldSprites(const DrawList& list, const Mat4& viewProj);
   void drawInterface(const DrawList& list, int width, int height);
-  void addText(const std::string& text, float size, TextAlign align, const Mat4& place, Vec2 origin, Color color,
-               Color outline);
-  GLuint upload(const Picture& p) const;
+  // Lays text out (x right, y down from its block's top left) and places it
+  // through place, which maps those coordinates into the batch's space.
+  void addText(const std::string& text, float size, TextAlign align, const Mat4& place, Color color);
+  GLuint texture(const Texture* t);
 
   Log* log_ = nullptr;
   bool ready_ = false;
   FontAtlas font_;
-  std::array<MeshData, kBuiltinMeshCount> builtin_;
-  std::array<GpuMesh, kBuiltinMeshCount> gpuBuiltin_;
-  std::unordered_map<const MeshData*, GpuMesh> gpuCustom_;
+  std::array<MeshData, kMeshShapeCount> meshData_;
+  std::array<GpuMesh, kMeshShapeCount> meshes_;
   Shader lit_;
-  GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uUnlit_ = -1, uLightDir_ = -1,
-        uLight_ = -1, uSky_ = -1, uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
+  GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLightDir_ = -1, uLight_ = -1, uSky_ = -1,
+        uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
   SpriteBatch sprites_;
   FontTexture fontTexture_;
-  std::vector<Picture> pictures_;
+  std::unordered_map<const Texture*, Upload> textures_;
 };
 
 }  // namespace engine

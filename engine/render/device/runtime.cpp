@@ -16,6 +16,8 @@ void Runtime::frame(double realDt) {
     // on the time it was away.
     world_.frame(resumed_ ? std::min(realDt, 1.0 / 60.0) : realDt);
     resumed_ = false;
+    collector_.collect(world_, world_.time().deltaTime, drawList_);
+    sounds_.update(world_, audio_);
   }
   renderer_.draw(drawList_, width_, height_);
   // Sound starts after the first picture is up: opening the device takes

@@ -9,6 +9,8 @@
 #include "engine/render/device/renderer.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/input_tracker.h"
+#include "engine/render/scene_collector.h"
+#include "engine/render/sound_sync.h"
 
 namespace engine {
 
@@ -28,14 +30,15 @@ class Runtime {
   World& world() { return world_; }
   Renderer& renderer() { return renderer_; }
   AudioDevice& audio() { return audio_; }
-  DrawList& drawList() { return drawList_; }
   bool hidden() const { return hidden_; }
 
  private:
   World world_;
   Renderer renderer_;
   AudioDevice audio_;
+  SceneCollector collector_;
   DrawList drawList_;
+  SoundSync sounds_;
   InputTracker input_;
   int width_ = 1, height_ = 1;
   bool hidden_ = false;

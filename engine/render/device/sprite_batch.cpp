@@ -11,73 +11,65 @@ in vec3 a_pos;
 in vec2 a_uv;
 in vec2 a_local;
 in vec4 a_color;
-in vec4 a_outline;
 in vec4 a_shape;
-in vec2 a_fill;
+in vec4 a_fill;
+in vec4 a_fillGeo;
 uniform mat4 u_viewProj;
 out vec2 v_uv;
 out vec2 v_local;
 out vec4 v_color;
-out vec4 v_outline;
 flat out vec4 v_shape;
-flat out vec2 v_fill;
+flat out vec4 v_fill;
+flat out vec4 v_fillGeo;
 void main() {
   v_uv = a_uv;
   v_local = a_local;
   v_color = a_color;
-  v_outline = a_outline;
   v_shape = a_shape;
   v_fill = a_fill;
+  v_fillGeo = a_fillGeo;
   gl_Position = u_viewProj * vec4(a_pos, 1.0);
 }
 )";
 
-// shape: half width, half height, corner radius, mode. fill: method, amount.
+// shape: half width, half height, mode. fill: kind (0 none, 1 linear,
+// 2 radial), amount, span, sign. fillGeo: pivot, axis. The fill rule is
+// FillGeometry::shows.
 constexpr const char* kFragment = R"(
 in vec2 v_uv;
 in vec2 v_local;
 in vec4 v_color;
-in vec4 v_outline;
 flat in vec4 v_shape;
-flat in vec2 v_fill;
+flat in vec4 v_fill;
+flat in vec4 v_fillGeo;
 uniform sampler2D u_font;
 uniform sampler2D u_image;
 out vec4 o_color;
 
-float roundedMask(vec2 p, vec2 extent, float r) {
-  vec2 q = abs(p) - extent + vec2(r);
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-  return clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
-}
-
-bool outsideFill(vec2 p, vec2 extent, int method, float amount) {
-  if (method == 1) return (p.x + extent.x) / (2.0 * extent.x) > amount;
-  if (method == 2) return (extent.y - p.y) / (2.0 * extent.y) > amount;
-  if (method == 3) {
-    // Clockwise from the bottom, as the screen shows it (y grows downwards).
-    float a = atan(-p.x, p.y);
-    if (a < 0.0) a += 6.2831853;
-    return a / 6.2831853 > amount;
-  }
-  return false;
+bool hidden() {
+  int kind = int(v_fill.x + 0.5);
+  if (kind == 0) return false;
+  vec2 d = v_local - v_fillGeo.xy;
+  vec2 axis = v_fillGeo.zw;
+  if (kind == 1) return dot(d, axis) / v_fill.z > v_fill.y;
+  float a = atan(axis.x * d.y - axis.y * d.x, dot(axis, d)) * v_fill.w;
+  if (a < 0.0) a += 6.2831853;
+  return a / v_fill.z > v_fill.y;
 }
 
 void main() {
-  int mode = int(v_shape.w + 0.5);
-  if (outsideFill(v_local, v_shape.xy, int(v_fill.x + 0.5), v_fill.y)) discard;
+  if (hidden()) discard;
+  int mode = int(v_shape.z + 0.5);
   vec4 c = v_color;
   if (mode == 1) {
+    // Signed distance text: 0.5 is the edge; fwidth keeps it one pixel soft at any size.
     float d = texture(u_font, v_uv).r;
     float w = max(fwidth(d) * 0.75, 1e-3);
-    float fillA = smoothstep(0.5 - w, 0.5 + w, d);
-    float lineA = smoothstep(0.32 - w, 0.32 + w, d) * v_outline.a;
-    c = vec4(mix(v_outline.rgb, v_color.rgb, fillA), max(fillA * v_color.a, lineA));
+    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+  } else if (mode == 2) {
+    c *= texture(u_image, v_uv);
   } else if (mode == 3) {
-    float r = length(v_local / v_shape.xy);
-    c.a *= 1.0 - smoothstep(0.2, 1.0, r);
-  } else {
-    if (mode == 2) c *= texture(u_image, v_uv);
-    c.a *= roundedMask(v_local, v_shape.xy, v_shape.z);
+    c.a *= 1.0 - smoothstep(0.2, 1.0, length(v_local / v_shape.xy));
   }
   if (c.a <= 0.003) discard;
   o_color = c;
@@ -90,7 +82,7 @@ constexpr size_t kFirstCapacity = 1024;
 
 bool SpriteBatch::init(Log& log) {
   if (!shader_.build("sprite", kVertex, kFragment,
-                     {"a_pos", "a_uv", "a_local", "a_color", "a_outline", "a_shape", "a_fill"}, log))
+                     {"a_pos", "a_uv", "a_local", "a_color", "a_shape", "a_fill", "a_fillGeo"}, log))
     return false;
   shader_.use();
   glUniform1i(shader_.uniform("u_font"), 0);
@@ -104,9 +96,9 @@ bool SpriteBatch::init(Log& log) {
   const struct {
     int size;
     size_t offset;
-  } attrs[] = {{3, offsetof(Vert, pos)},     {2, offsetof(Vert, uv)},    {2, offsetof(Vert, local)},
-               {4, offsetof(Vert, color)},   {4, offsetof(Vert, outline)}, {4, offsetof(Vert, shape)},
-               {2, offsetof(Vert, fill)}};
+  } attrs[] = {{3, offsetof(Vert, pos)},   {2, offsetof(Vert, uv)},   {2, offsetof(Vert, local)},
+               {4, offsetof(Vert, color)}, {4, offsetof(Vert, shape)}, {4, offsetof(Vert, fill)},
+               {4, offsetof(Vert, fillGeo)}};
   for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(i);
     glVertexAttribPointer(i, attrs[i].size, GL_FLOAT, GL_FALSE, sizeof(Vert), reinterpret_cast<void*>(attrs[i].offset));
@@ -145,17 +137,19 @@ void SpriteBatch::add(const SpriteQuad& q) {
     flush();
     image_ = q.image;
   }
-  const Vec2 uv[4] = {q.uv0, {q.uv1.x, q.uv0.y}, q.uv1, {q.uv0.x, q.uv1.y}};
-  const Vec2 local[4] = {{-q.halfSize.x, -q.halfSize.y}, {q.halfSize.x, -q.halfSize.y}, q.halfSize,
-                         {-q.halfSize.x, q.halfSize.y}};
+  const Vec2 h = q.halfSize;
+  const Vec2 local[4] = {{-h.x, -h.y}, {h.x, -h.y}, h, {-h.x, h.y}};
+  const FillGeometry none;
+  const FillGeometry& f = q.fill ? *q.fill : none;
+  const float kind = q.fill ? (f.radial ? 2.0f : 1.0f) : 0.0f;
   for (int i = 0; i < 4; ++i) {
     verts_.push_back({{q.corner[i].x, q.corner[i].y, q.corner[i].z},
-                      {uv[i].x, uv[i].y},
+                      {q.uv[i].x, q.uv[i].y},
                       {local[i].x, local[i].y},
                       {q.color.r, q.color.g, q.color.b, q.color.a},
-                      {q.outline.r, q.outline.g, q.outline.b, q.outline.a},
-                      {q.halfSize.x, q.halfSize.y, q.radius, float(int(q.mode))},
-                      {float(int(q.fill)), q.fillAmount}});
+                      {h.x, h.y, float(int(q.mode)), 0},
+                      {kind, q.fillAmount, f.span, f.sign},
+                      {f.pivot.x, f.pivot.y, f.axis.x, f.axis.y}});
   }
 }
 

@@ -4,7 +4,7 @@
 #include "engine/render/device/font_texture.h"
 #include "engine/render/device/gl.h"
 #include "engine/render/device/shader.h"
-#include "engine/render/draw_list.h"
+#include "engine/render/fill_geometry.h"
 #include "engine/render/mat4.h"
 
 namespace engine {
@@ -13,18 +13,16 @@ class Log;
 
 enum class SpriteMode { Solid, Text, Image, SoftDisc };
 
-// One quad of the sprite batch. Corners go top left, top right, bottom right,
-// bottom left; halfSize and radius are in the units the corners are in, and
-// shape the rounded corners and the fill cut-off.
+// One quad of the sprite batch. Corners go bottom left, bottom right, top
+// right, top left in the quad's own frame; halfSize is in the units of that
+// frame and shapes the soft disc and the fill.
 struct SpriteQuad {
   Vec3 corner[4];
-  Vec2 uv0{0, 0}, uv1{1, 1};
+  Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   Color color;
-  Color outline{0, 0, 0, 0};
   Vec2 halfSize{1, 1};
-  float radius = 0;
   SpriteMode mode = SpriteMode::Solid;
-  FillMethod fill = FillMethod::None;
+  const FillGeometry* fill = nullptr;  // none: the whole quad
   float fillAmount = 1;
   GLuint image = 0;  // SpriteMode::Image
 };
@@ -46,7 +44,7 @@ class SpriteBatch {
 
  private:
   struct Vert {
-    float pos[3], uv[2], local[2], color[4], outline[4], shape[4], fill[2];
+    float pos[3], uv[2], local[2], color[4], shape[4], fill[4], fillGeo[4];
   };
   void flush();
 

@@ -53,12 +53,12 @@ TEST(Shapes, EveryShapeIsWellFormedClosedAndFacesOut) {
   const float pi = kPi;
   const ShapeCase cases[] = {
       {"box", [] { return shapes::box(); }, {0.5f, 0.5f, 0.5f}, 1.0f},
-      {"plane", [] { return shapes::plane(); }, {5, 0, 5}, 0},
+      {"plane", [] { return shapes::plane(); }, {0.5f, 0, 0.5f}, 0},
       {"sphere", [] { return shapes::sphere(48); }, {0.5f, 0.5f, 0.5f}, pi / 6},
-      {"cylinder", [] { return shapes::cylinder(48); }, {0.5f, 1, 0.5f}, pi * 0.25f * 2},
-      {"capsule", [] { return shapes::capsule(48); }, {0.5f, 1, 0.5f}, pi * 0.25f + pi / 6},
+      {"cylinder", [] { return shapes::cylinder(48); }, {0.5f, 0.5f, 0.5f}, pi * 0.25f},
+      {"capsule", [] { return shapes::capsule(48); }, {0.25f, 0.5f, 0.25f}, pi * 0.0625f * 0.5f + pi / 48},
       {"cone", [] { return shapes::cone(48); }, {0.5f, 0.5f, 0.5f}, pi * 0.25f / 3},
-      {"bottle", [] { return shapes::bottle(48); }, {0.5f, 1, 0.5f}, -1},
+      {"bottle", [] { return shapes::bottle(48); }, {0.25f, 0.5f, 0.25f}, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

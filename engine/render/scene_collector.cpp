@@ -1,0 +1,155 @@
+#include "engine/render/scene_collector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/material.h"
+#include "engine/media/mesh_holder.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/media/skinned_mesh_renderer.h"
+#include "engine/media/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/media/picture.h"
+
+namespace engine {
+
+namespace {
+
+// Where a unit box lands under a model matrix, as an axis-aligned box.
+template <class B>
+B boundsOf(const Mat4& m) {
+  B b{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 p = m.transformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    for (int k = 0; k < 3; ++k) {
+      b.min[k] = std::min(b.min[k], p[k]);
+      b.max[k] = std::max(b.max[k], p[k]);
+    }
+  }
+  return b;
+}
+
+Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+void alignmentOf(TextAlignment a, TextAlign& horizontal, float& vertical) {
+  const int i = int(a);
+  horizontal = i % 3 == 0 ? TextAlign::Left : i % 3 == 1 ? TextAlign::Center : TextAlign::Right;
+  vertical = i / 3 == 0 ? 1.0f : i / 3 == 1 ? 0.5f : 0.0f;
+}
+
+}  // namespace
+
+void SceneCollector::collect(World& world, float dt, DrawList& list) {
+  list.clear();
+  runner_.clear();
+  ground_.clear();
+  if (const Camera* cam = Camera::main(world)) {
+    list.hasCamera = true;
+    list.sky = cam->backgroundColor;
+    const SceneObject& o = cam->object();
+    list.camera = {o.position(), o.rotation(), cam->fieldOfView, cam->nearClipPlane, cam->farClipPlane,
+                   cam->orthographic, cam->orthographicSize};
+  }
+  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), false, list);
+  addShadow(list);
+  particles_.update(world, dt, list.particles);
+  addInterface(world, list);
+}
+
+void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool runner, DrawList& list) {
+  if (!o.activeSelf() || o.get<Canvas>()) return;  // interfaces are drawn on their own
+  const Mat4 model = parent * Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+  runner = runner || o.tag == "Player";
+  auto addMesh = [&](const Mesh* mesh, const Material* material) {
+    if (!mesh) return;
+    list.meshes.push_back({mesh->shape, model, material ? material->color : Color{}});
+    (runner ? runner_ : ground_).push_back(boundsOf<Bounds>(model));
+  };
+  if (const MeshRenderer* r = o.get<MeshRenderer>(); r && r->enabled())
+    if (const MeshHolder* h = o.get<MeshHolder>()) addMesh(h->mesh, r->material);
+  if (const SkinnedMeshRenderer* r = o.get<SkinnedMeshRenderer>(); r && r->enabled()) addMesh(r->mesh, r->material);
+  if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) {
+    TextAlign align;
+    float vertical;
+    alignmentOf(t->alignment, align, vertical);
+    const Vec3 s = o.lossyScale();
+    list.labels.push_back({t->text, Mat4::trs(o.position(), o.rotation(), {1, 1, 1}),
+                           float(t->fontSize) / 100.0f * s.y, t->color, align});
+  }
+  for (const auto& child : o.children()) visit(*child, model, runner, list);
+}
+
+// Under the runner, on the highest surface below its feet that it stands
+// over: smaller and fainter the higher it flies.
+void SceneCollector::addShadow(DrawList& list) const {
+  if (runner_.empty()) return;
+  Bounds body = runner_[0];
+  for (const Bounds& b : runner_)
+    for (int k = 0; k < 3; ++k) {
+      body.min[k] = std::min(body.min[k], b.min[k]);
+      body.max[k] = std::max(body.max[k], b.max[k]);
+    }
+  const Vec3 centre = (body.min + body.max) * 0.5f;
+  float ground = -INFINITY;
+  for (const Bounds& g : ground_) {
+    const bool under = centre.x >= g.min.x && centre.x <= g.max.x && centre.z >= g.min.z && centre.z <= g.max.z;
+    if (under && g.max.y <= body.min.y + 0.05f) ground = std::max(ground, g.max.y);
+  }
+  if (ground == -INFINITY) return;
+  const float height = body.min.y - ground;
+  const float fade = 1.0f - std::clamp(height / 12.0f, 0.0f, 0.7f);
+  const float width = std::max(body.max.x - body.min.x, body.max.z - body.min.z);
+  list.shadows.push_back({{centre.x, ground, centre.z}, width * 0.6f * fade, 0.45f * fade});
+}
+
+void SceneCollector::addInterface(World& world, DrawList& list) const {
+  const Interface* ui = world.findSystem<Interface>();
+  if (!ui) return;
+  std::function<void(const SceneObject&, bool)> visit = [&](const SceneObject& o, bool isRoot) {
+    if (!o.activeSelf() || o.markedForDestruction()) return;
+    if (!isRoot && o.get<Canvas>()) return;  // a nested canvas is drawn in its own turn
+    if (const RectTransform* rect = o.get<RectTransform>()) {
+      const Rect r = rect->screenRect();
+      for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        UiItem item;
+        item.min = r.min;
+        item.max = r.max;
+        if (const auto* image = dynamic_cast<const Image*>(c.get())) {
+          item.color = image->picture ? tint(image->color, image->picture->color) : image->color;
+          if (image->picture && !image->picture->texture.empty())
+            item.texture = world.assets().find<Texture>(image->picture->texture);
+          item.filled = image->type == ImageType::Filled;
+          item.fillMethod = image->fillMethod;
+          item.fillOrigin = image->fillOrigin;
+          item.fillClockwise = image->fillClockwise;
+          item.fillAmount = image->fillAmount();
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(c.get())) {
+          item.color = raw->color;
+          item.texture = raw->texture;
+        } else if (const auto* text = dynamic_cast<const Text*>(c.get())) {
+          if (text->text.empty()) continue;
+          item.kind = UiItem::Kind::Text;
+          item.color = text->color;
+          item.text = text->text;
+          item.fontSize = float(text->fontSize) * o.lossyScale().y;
+          alignmentOf(text->alignment, item.align, item.vertical);
+        } else {
+          continue;
+        }
+        if (item.color.a > 0) list.ui.push_back(std::move(item));
+      }
+    }
+    for (const auto& child : o.children()) visit(*child, false);
+  };
+  for (Canvas* c : ui->canvasesInDrawOrder()) visit(c->object(), true);
+}
+
+}  // namespace engine

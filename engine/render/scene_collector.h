@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/render/draw_list.h"
+#include "engine/render/particle_simulator.h"
+
+namespace engine {
+
+class World;
+class SceneObject;
+
+// Gathers what the world shows into a draw list: the main camera, every
+// enabled renderer's mesh in its material's colour, 3D labels, a blob shadow
+// under the runner (the object tagged "Player"), the particles, and the
+// interface of every canvas in drawing order.
+class SceneCollector {
+ public:
+  // dt: this frame's game time, which the particles follow.
+  void collect(World& world, float dt, DrawList& list);
+
+ private:
+  struct Bounds {
+    Vec3 min, max;
+  };
+  void visit(const SceneObject& o, const Mat4& parent, bool runner, DrawList& list);
+  void addShadow(DrawList& list) const;
+  void addInterface(World& world, DrawList& list) const;
+
+  ParticleSimulator particles_;
+  std::vector<Bounds> runner_, ground_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "engine/render/sound_sync.h"
+
+#include <algorithm>
+
+#include "engine/core/world.h"
+#include "engine/media/sound_clip.h"
+
+namespace engine {
+
+std::string SoundSync::clipName(const SoundClip& clip) {
+  if (clip.file.empty()) return clip.name;
+  const size_t slash = clip.file.find_last_of('/');
+  std::string stem = slash == std::string::npos ? clip.file : clip.file.substr(slash + 1);
+  const size_t dot = stem.find_last_of('.');
+  return dot == std::string::npos ? stem : stem.substr(0, dot);
+}
+
+void SoundSync::update(const World& world, AudioOut& out) {
+  for (Track& t : tracks_) t.seen = false;
+  world.forEachObject([&](SceneObject& o) {
+    SoundSource* s = o.get<SoundSource>();
+    if (!s) return;
+    auto it = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.source.get() == s; });
+    if (it == tracks_.end()) {
+      tracks_.push_back({});
+      it = tracks_.end() - 1;
+      it->source = s;
+    }
+    Track& t = *it;
+    t.seen = true;
+    const bool playing = s->isPlaying() && o.activeInHierarchy();
+    if (s->playCount() != t.plays) {
+      t.plays = s->playCount();
+      if (t.voice) out.stop(t.voice);
+      t.voice = playing ? out.play(clipName(*s->clip), s->volume, s->loop) : 0;
+      t.volume = s->volume;
+    } else if (t.voice && !playing) {
+      out.stop(t.voice);
+      t.voice = 0;
+    } else if (t.voice && s->volume != t.volume) {
+      out.setVolume(t.voice, s->volume);
+      t.volume = s->volume;
+    }
+  });
+  for (Track& t : tracks_)
+    if (t.voice && (!t.seen || !t.source)) out.stop(t.voice);
+  std::erase_if(tracks_, [](const Track& t) { return !t.seen || !t.source; });
+}
+
+}  // namespace engine

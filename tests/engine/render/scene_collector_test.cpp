@@ -1,0 +1,174 @@
+#include "engine/render/scene_collector.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/material.h"
+#include "engine/media/mesh_holder.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/media/particle_emitter.h"
+#include "engine/media/picture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+namespace {
+
+void expectNear(Vec3 a, Vec3 b) {
+  EXPECT_NEAR(a.x, b.x, 1e-4f);
+  EXPECT_NEAR(a.y, b.y, 1e-4f);
+  EXPECT_NEAR(a.z, b.z, 1e-4f);
+}
+
+struct SceneCollectorTest : ::testing::Test {
+  SceneCollectorTest() { world.input().setScreenSize({540, 960}); }
+
+  // A drawn box of the given size whose centre is at `at`.
+  SceneObject* box(const std::string& name, Vec3 at, Vec3 size, Color color, SceneObject* parent = nullptr) {
+    SceneObject* o = world.create(name, parent);
+    o->setPosition(at);
+    o->setLocalScale(size);
+    o->add<MeshHolder>()->mesh = world.assets().find<Mesh>("box");
+    Material* m = world.assets().add<Material>(name);
+    m->color = color;
+    o->add<MeshRenderer>()->material = m;
+    return o;
+  }
+  DrawList collect() {
+    world.frame(1.0 / 60);
+    DrawList list;
+    collector.collect(world, world.time().deltaTime, list);
+    return list;
+  }
+  void SetUp() override { world.assets().add<Mesh>("box"); }
+
+  World world;
+  SceneCollector collector;
+};
+
+TEST_F(SceneCollectorTest, DrawsEnabledRenderersThroughTheMainCamera) {
+  SceneObject* cam = world.create("Camera");
+  cam->tag = "MainCamera";
+  cam->setPosition({0, 5, -10});
+  Camera* c = cam->add<Camera>();
+  c->fieldOfView = 120;
+  c->backgroundColor = {0.1f, 0.2f, 0.3f, 1};
+
+  SceneObject* parent = world.create("Course");
+  parent->setPosition({0, 0, 10});
+  box("block", {1, 2, 13}, {4, 1, 6}, {1, 0, 0}, parent);
+  box("hidden", {0, 0, 0}, {1, 1, 1}, {0, 1, 0})->setActive(false);
+  box("off", {0, 0, 0}, {1, 1, 1}, {0, 0, 1})->get<MeshRenderer>()->setEnabled(false);
+
+  const DrawList list = collect();
+  ASSERT_TRUE(list.hasCamera);
+  EXPECT_EQ(list.camera.fieldOfView, 120);
+  EXPECT_EQ(list.sky, (Color{0.1f, 0.2f, 0.3f, 1}));
+  expectNear(list.camera.position, {0, 5, -10});
+  ASSERT_EQ(list.meshes.size(), 1u);
+  EXPECT_EQ(list.meshes[0].color, (Color{1, 0, 0}));
+  expectNear(list.meshes[0].model.transformPoint({0.5f, 0.5f, 0.5f}), {3, 2.5f, 16});
+}
+
+TEST_F(SceneCollectorTest, BlobShadowLiesOnTheHighestSurfaceUnderTheRunner) {
+  box("ground", {0, -0.5f, 0}, {10, 1, 10}, {});
+  box("step", {0, 1.5f, 0}, {2, 1, 2}, {});            // top at 2
+  box("above", {0, 9, 0}, {2, 1, 2}, {});              // over the runner: not ground
+  SceneObject* runner = box("runner", {0, 5, 0}, {1, 2, 1}, {});
+  runner->tag = "Player";
+
+  DrawList list = collect();
+  ASSERT_EQ(list.shadows.size(), 1u);
+  expectNear(list.shadows[0].centre, {0, 2, 0});
+  const float high = list.shadows[0].radius;
+
+  runner->setPosition({0, 3, 0});
+  list = collect();
+  ASSERT_EQ(list.shadows.size(), 1u);
+  EXPECT_GT(list.shadows[0].radius, high) << "closer to the ground, larger";
+
+  runner->setPosition({30, 5, 0});  // over nothing
+  EXPECT_TRUE(collect().shadows.empty());
+}
+
+TEST_F(SceneCollectorTest, LabelsInTheWorldAndOnTheCanvas) {
+  SceneObject* label = world.create("label");
+  label->setPosition({0, 1, 0});
+  label->setLocalScale({2, 2, 2});
+  Text* t3 = label->add<Text>();
+  t3->text = "SODA";
+  t3->fontSize = 50;
+
+  SceneObject* canvas = world.create("Canvas");
+  canvas->add<Canvas>();
+  SceneObject* panel = world.create("panel", canvas);
+  panel->add<RectTransform>()->sizeDelta = {1080, 200};
+  Image* image = panel->add<Image>();
+  image->color = {1, 1, 1, 0.5f};
+  image->picture = world.assets().add<Picture>("bar");
+  image->picture->color = {0, 1, 0, 1};
+  image->type = ImageType::Filled;
+  image->setFillAmount(0.25f);
+  SceneObject* caption = world.create("caption", panel);
+  caption->add<RectTransform>()->sizeDelta = {1080, 200};
+  Text* t2 = caption->add<Text>();
+  t2->text = "Level 1";
+  t2->fontSize = 80;
+  t2->alignment = TextAlignment::UpperLeft;
+
+  const DrawList list = collect();
+  ASSERT_EQ(list.labels.size(), 1u);
+  EXPECT_FLOAT_EQ(list.labels[0].size, 1.0f) << "fontSize / 100 world units, times the scale";
+  expectNear(list.labels[0].model.transformPoint({}), {0, 1, 0});
+
+  // The canvas fits 1080 x 1920 into 540 x 960: half a pixel per unit.
+  ASSERT_EQ(list.ui.size(), 2u);
+  const UiItem& bar = list.ui[0];
+  EXPECT_EQ(bar.kind, UiItem::Kind::Rect);
+  EXPECT_EQ(bar.color, (Color{0, 1, 0, 0.5f})) << "picture tinted by the image";
+  EXPECT_TRUE(bar.filled);
+  EXPECT_FLOAT_EQ(bar.fillAmount, 0.25f);
+  EXPECT_NEAR(bar.min.x, 0, 1e-3f);
+  EXPECT_NEAR(bar.max.x, 540, 1e-3f);
+  EXPECT_NEAR(bar.min.y, 430, 1e-3f);
+  const UiItem& text = list.ui[1];
+  EXPECT_EQ(text.kind, UiItem::Kind::Text);
+  EXPECT_FLOAT_EQ(text.fontSize, 40);
+  EXPECT_EQ(text.align, TextAlign::Left);
+  EXPECT_FLOAT_EQ(text.vertical, 1);
+}
+
+TEST_F(SceneCollectorTest, ParticlesFollowPlayClearAndGameTime) {
+  SceneObject* o = world.create("fizz");
+  ParticleEmitter* e = o->add<ParticleEmitter>();
+  e->burst = 5;
+  e->rate = 0;
+  e->startLifetime = 0.5f;
+  e->startSpeed = 1;
+  EXPECT_TRUE(collect().particles.empty());
+
+  e->play();
+  DrawList list = collect();
+  ASSERT_EQ(list.particles.size(), 5u);
+  const Vec3 before = list.particles[0].position;
+
+  world.setTimeScale(0);
+  list = collect();
+  ASSERT_EQ(list.particles.size(), 5u);
+  EXPECT_EQ(list.particles[0].position, before) << "frozen with the game clock";
+  world.setTimeScale(1);
+
+  e->clear();
+  EXPECT_TRUE(collect().particles.empty());
+
+  e->play();
+  collect();
+  for (int i = 0; i < 40; ++i) collect();
+  EXPECT_TRUE(collect().particles.empty()) << "run out after their lifetime";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/render/sound_sync.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/world.h"
+#include "engine/media/sound_clip.h"
+
+namespace engine {
+namespace {
+
+// Keeps what would be heard.
+struct Recorder : AudioOut {
+  struct Voice {
+    std::string clip;
+    float volume;
+    bool loop;
+    bool on = true;
+  };
+  std::map<int, Voice> voices;
+  int next = 1;
+  int play(const std::string& clip, float volume, bool loop) override {
+    voices[next] = {clip, volume, loop};
+    return next++;
+  }
+  void stop(int v) override { voices.at(v).on = false; }
+  void setVolume(int v, float volume) override { voices.at(v).volume = volume; }
+  int sounding() const {
+    int n = 0;
+    for (const auto& [id, v] : voices) n += v.on;
+    return n;
+  }
+};
+
+TEST(SoundSync, VoicesFollowPlaysStopsVolumeAndDestruction) {
+  World world;
+  SoundClip* jet = world.assets().add<SoundClip>("jetClip");
+  jet->file = "sounds/jet.wav";
+  jet->length = 1;
+  SceneObject* o = world.create("runner");
+  SoundSource* s = o->add<SoundSource>();
+  s->clip = jet;
+  s->loop = true;
+  Recorder out;
+  SoundSync sync;
+  auto frame = [&](double dt = 1.0 / 60) {
+    world.frame(dt);
+    sync.update(world, out);
+  };
+
+  frame();
+  EXPECT_TRUE(out.voices.empty());
+
+  s->play();
+  frame();
+  ASSERT_EQ(out.voices.size(), 1u);
+  EXPECT_EQ(out.voices[1].clip, "jet");
+  EXPECT_TRUE(out.voices[1].loop);
+
+  s->volume = 0.15f;
+  frame();
+  EXPECT_FLOAT_EQ(out.voices[1].volume, 0.15f);
+
+  s->play();  // a restart cuts the old voice
+  frame();
+  EXPECT_FALSE(out.voices[1].on);
+  EXPECT_TRUE(out.voices[2].on);
+
+  s->stop();
+  frame();
+  EXPECT_EQ(out.sounding(), 0);
+
+  // A one-shot ends with its clip's length; a destroyed source falls silent.
+  s->loop = false;
+  s->play();
+  frame(0.5);
+  EXPECT_EQ(out.sounding(), 1);
+  frame(0.6);
+  EXPECT_EQ(out.sounding(), 0);
+  s->loop = true;
+  s->play();
+  frame();
+  EXPECT_EQ(out.sounding(), 1);
+  world.destroy(o);
+  frame();
+  EXPECT_EQ(out.sounding(), 0);
+}
+
+TEST(SoundSync, ClipNamesComeFromTheFileOrTheAsset) {
+  SoundClip c;
+  c.name = "Music";
+  EXPECT_EQ(SoundSync::clipName(c), "Music");
+  for (const char* file : {"music", "music.ogg", "audio/music.wav"}) {
+    c.file = file;
+    EXPECT_EQ(SoundSync::clipName(c), "music") << file;
+  }
+}
+
+}  // namespace
+}  // namespace engine
