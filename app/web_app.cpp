@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/window_setup.h"
 #include "engine/render/device/runtime.h"
 #include "platform/web/web_loop.h"
 #include "platform/web/web_prefs.h"
@@ -47,6 +48,7 @@ int runWebApp(const Options& options) {
     world.input().setPlatform(platform::hasTouchScreen() ? engine::RuntimePlatform::WebMobile
                                                          : engine::RuntimePlatform::WebDesktop);
     if (options.seed) world.random().reseed(*options.seed);
+    startGame(world);
   });
   platform::setStateProbe([] { return stateJson(runtime.world()); });
   platform::runWebLoop(runtime);
