@@ -9,7 +9,8 @@ if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
   echo "SKIP: xvfb-run or ImageMagick is not installed and could not be (scripts/deps installs them)"
   exit 0
 fi
-scripts/build-desktop >/dev/null
+mkdir -p build
+scripts/build-desktop >build/desktop-build.log 2>&1 || { cat build/desktop-build.log; exit 1; }
 out=build/test-shots
 mkdir -p "$out"
 shot=$out/desktop.png
@@ -26,6 +27,16 @@ xvfb-run -a -s "-screen 0 720x1280x24" sh -c "
 [ -s "$shot" ] || { echo "FAIL: no screenshot"; cat "$out/desktop.log"; exit 1; }
 
 # The window is 540 x 960 at the top left of the screen; outside it stays black.
-expect_pixel "$shot" 270 480 135 206 249
 expect_pixel "$shot" 700 1260 0 0 0
-echo "desktop: window drawn ($shot)"
+colours=$(convert "$shot" -crop 540x960+0+0 +repage -format %k info:)
+if node -e 'process.exit(require("./assets/scenes/scenes.json").scenes.length ? 0 : 1)'; then
+  # A scene to play: the course and the menu make far more than the sky's one colour.
+  if ((colours < 50)); then
+    echo "FAIL: the window shows only $colours colours; the scene and its menu are not drawn ($shot)"
+    cat "$out/desktop.log"
+    exit 1
+  fi
+else
+  expect_pixel "$shot" 270 480 135 206 249  # no scene yet: the sky
+fi
+echo "desktop: window drawn, $colours colours ($shot)"

@@ -3,7 +3,8 @@
 # phone-sized portrait viewport with touch.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/build-web >/dev/null
+mkdir -p build
+scripts/build-web >build/web-build.log 2>&1 || { cat build/web-build.log; exit 1; }
 # The browser driver comes from npm into the project's own (ignored) node_modules;
 # the browser is Debian's.
 if [ ! -d node_modules/playwright-core ]; then

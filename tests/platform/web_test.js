@@ -13,27 +13,13 @@ const { serve } = require('../../platform/web/serve.js');
 
 const [site, shots] = process.argv.slice(2);
 const SKY = [135, 206, 249];
+const HAS_SCENES = require('../../assets/scenes/scenes.json').scenes.length > 0;
 
 function chromiumArgs() {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return args;
-}
-
-// Reads pixels of a PNG screenshot by drawing it in the page itself.
-async function pixelsOf(page, png, points) {
-  return page.evaluate(async ({ b64, points }) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + b64;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const g = c.getContext('2d');
-    g.drawImage(img, 0, 0);
-    return points.map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)));
-  }, { b64: png.toString('base64'), points });
 }
 
 function near(got, want, what) {
@@ -52,12 +38,28 @@ const later = (page, frames) => page.evaluate((n) => new Promise((done) => {
   step();
 }), frames);
 
+// Without a scene the canvas shows the sky; with one, the course and the
+// menu make far more colours than that.
 async function expectDrawn(page, name) {
   const shot = path.join(shots, name);
   const png = await page.screenshot({ path: shot });
-  const [centre, corner] = await pixelsOf(page, png, [[390, 844], [4, 4]]);
-  near(centre, SKY, `${name}: centre of the canvas`);
-  near(corner, SKY, `${name}: corner of the canvas`);
+  const { centre, colours } = await page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + b64;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+    const m = (Math.floor(c.height / 2) * c.width + Math.floor(c.width / 2)) * 4;
+    return { centre: [d[m], d[m + 1], d[m + 2]], colours: seen.size };
+  }, png.toString('base64'));
+  if (HAS_SCENES) assert(colours >= 50, `${name}: only ${colours} colours, the scene and its menu are not drawn`);
+  else near(centre, SKY, `${name}: centre of the canvas`);
   return shot;
 }
 
