@@ -1,0 +1,232 @@
+// Median cost of one physics step in two scenes, in our physics and in Bullet,
+// and the ratio ours / Bullet. Bullet is here only to compare against.
+//   (a) course: 300 static boxes and 60 triggers under a level container, one
+//       dynamic capsule displaced along it every step (as the runner is);
+//   (b) pile:   50 boxes falling onto a floor and onto each other, then settling.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace {
+
+constexpr float kDt = 0.02f;
+constexpr float kRunSpeed = 4.5f;
+constexpr int kCourseSteps = 2000;  // 40 s of running: 180 units of the 600-unit course
+constexpr int kPileSteps = 150;     // 3 s: falling, landing, settling
+
+// ---- The scenes, described once for both engines -----------------------------
+
+struct BoxSpec {
+  engine::Vec3 position, size;
+  engine::Vec3 euler;  // degrees
+  bool trigger = false;
+};
+
+std::vector<BoxSpec> courseBoxes() {
+  std::vector<BoxSpec> out;
+  // A lane of floor blocks, every fifth one wider.
+  for (int i = 0; i < 300; ++i) out.push_back({{0, 0, 2.0f * i}, {i % 5 == 4 ? 5.0f : 3.0f, 1, 2}, {}});
+  for (int i = 0; i < 60; ++i) out.push_back({{0, 1.0f, 10.0f * i + 5}, {1, 1, 1}, {}, true});
+  return out;
+}
+const engine::Vec3 kRunnerStart{0, 0.5f + 0.6f, 0};  // capsule radius 0.3, height 1.2, on the floor
+
+std::vector<BoxSpec> pileBoxes() {
+  std::vector<BoxSpec> out;
+  for (int i = 0; i < 50; ++i) {
+    const int layer = i / 25, row = (i / 5) % 5, col = i % 5;
+    out.push_back({{1.3f * col - 2.6f + 0.2f * layer, 1.0f + 1.6f * layer + 0.1f * row, 1.3f * row - 2.6f},
+                   {1, 1, 1},
+                   {7.0f * (i % 3), 13.0f * (i % 7), 5.0f * (i % 4)}});
+  }
+  return out;
+}
+const BoxSpec kFloor{{0, -0.5f, 0}, {30, 1, 30}, {}};
+
+struct Medians {
+  double ours = 0, bullet = 0;
+};
+std::map<std::string, Medians> results;
+
+double median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+template <class Step>
+double timed(Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Steps both engines by turns, so that a busy machine slows both alike.
+template <class Ours, class Theirs>
+void compare(benchmark::State& state, const std::string& scene, Ours ours, Theirs bullet) {
+  std::vector<double> a, b;
+  for (auto _ : state) {
+    a.push_back(timed(ours));
+    b.push_back(timed(bullet));
+  }
+  Medians& m = results[scene];
+  m.ours = median(a);
+  m.bullet = median(b);
+  state.counters["ours_us"] = m.ours;
+  state.counters["bullet_us"] = m.bullet;
+  state.counters["ratio"] = m.ours / m.bullet;
+}
+
+// ---- Ours ---------------------------------------------------------------------------
+
+engine::SceneObject* ourBox(engine::World& w, const BoxSpec& b, engine::SceneObject* parent) {
+  engine::SceneObject* o = w.create("box", parent);
+  o->setPosition(b.position);
+  o->setEulerAngles(b.euler);
+  auto* c = o->add<engine::BoxCollider>();
+  c->setSize(b.size);
+  c->setTrigger(b.trigger);
+  return o;
+}
+
+struct OurCourse {
+  engine::World w;
+  engine::PhysicsWorld& physics = w.system<engine::PhysicsWorld>();
+  engine::SceneObject* runner;
+  OurCourse() {
+    engine::SceneObject* level = w.create("level");
+    for (const BoxSpec& b : courseBoxes()) ourBox(w, b, level);
+    runner = w.create("runner");
+    runner->setPosition(kRunnerStart);
+    auto* capsule = runner->add<engine::CapsuleCollider>();
+    capsule->setRadius(0.3f);
+    capsule->setHeight(1.2f);
+    auto* body = runner->add<engine::Rigidbody>();
+    body->freezeRotationX = body->freezeRotationY = body->freezeRotationZ = true;
+    physics.physicsStep(kDt);
+  }
+  void step() {
+    runner->translate({0, 0, kRunSpeed * kDt});
+    physics.physicsStep(kDt);
+  }
+};
+
+struct OurPile {
+  engine::World w;
+  engine::PhysicsWorld& physics = w.system<engine::PhysicsWorld>();
+  OurPile() {
+    ourBox(w, kFloor, nullptr);
+    for (const BoxSpec& b : pileBoxes()) ourBox(w, b, nullptr)->add<engine::Rigidbody>();
+  }
+  void step() { physics.physicsStep(kDt); }
+};
+
+// ---- Bullet -------------------------------------------------------------------------
+
+struct BulletWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  int touching = 0;  // what a game would read back to raise its contact events
+
+  BulletWorld() { world.setGravity({0, -9.81f, 0}); }
+  ~BulletWorld() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+  }
+  btRigidBody* add(btCollisionShape* shape, const btTransform& t, float mass, int flags = 0) {
+    shapes.emplace_back(shape);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    bodies.push_back(std::make_unique<btRigidBody>(mass, nullptr, shape, inertia));
+    btRigidBody* b = bodies.back().get();
+    b->setWorldTransform(t);
+    b->setFriction(0.6f);
+    b->setCollisionFlags(b->getCollisionFlags() | flags);
+    world.addRigidBody(b);
+    return b;
+  }
+  btRigidBody* add(const BoxSpec& s, float mass) {
+    btQuaternion q;
+    q.setEulerZYX(s.euler.z * engine::kDeg2Rad, s.euler.y * engine::kDeg2Rad, s.euler.x * engine::kDeg2Rad);
+    const btTransform t(q, {s.position.x, s.position.y, s.position.z});
+    return add(new btBoxShape({s.size.x / 2, s.size.y / 2, s.size.z / 2}), t, mass,
+               s.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+  }
+  void step() {
+    world.stepSimulation(kDt, 0);
+    touching = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i)
+      if (dispatcher.getManifoldByIndexInternal(i)->getNumContacts() > 0) ++touching;
+  }
+};
+
+struct BulletCourse : BulletWorld {
+  btRigidBody* runner;
+  BulletCourse() {
+    for (const BoxSpec& s : courseBoxes()) add(s, 0);
+    runner = add(new btCapsuleShape(0.3f, 0.6f),
+                 btTransform(btQuaternion::getIdentity(), {kRunnerStart.x, kRunnerStart.y, kRunnerStart.z}), 1);
+    runner->setAngularFactor(0);
+    runner->setActivationState(DISABLE_DEACTIVATION);
+    BulletWorld::step();
+  }
+  void step() {
+    btTransform t = runner->getWorldTransform();
+    t.setOrigin(t.getOrigin() + btVector3(0, 0, kRunSpeed * kDt));
+    runner->setWorldTransform(t);
+    BulletWorld::step();
+  }
+};
+
+struct BulletPile : BulletWorld {
+  BulletPile() {
+    add(kFloor, 0);
+    for (const BoxSpec& s : pileBoxes()) add(s, 1);
+  }
+};
+
+void Course(benchmark::State& state) {
+  OurCourse ours;
+  BulletCourse bullet;
+  compare(state, "course", [&] { ours.step(); }, [&] { bullet.step(); });
+  // Both runners must still be on the course, or the figures mean nothing.
+  state.counters["ours_runner_y"] = ours.runner->position().y;
+  state.counters["bullet_runner_y"] = bullet.runner->getWorldTransform().getOrigin().y();
+}
+
+void Pile(benchmark::State& state) {
+  OurPile ours;
+  BulletPile bullet;
+  compare(state, "pile", [&] { ours.step(); }, [&] { bullet.step(); });
+}
+
+BENCHMARK(Course)->Iterations(kCourseSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Pile)->Iterations(kPileSteps)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\nmedian microseconds per physics step\n%-8s %10s %10s %8s\n", "scene", "ours", "bullet", "ratio");
+  for (const auto& [scene, m] : results)
+    std::printf("%-8s %10.2f %10.2f %8.2f\n", scene.c_str(), m.ours, m.bullet, m.ours / m.bullet);
+  return 0;
+}

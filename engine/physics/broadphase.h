@@ -1,0 +1,55 @@
+#pragma once
+// Finding the collider pairs whose bounds overlap: a bounding-volume tree for
+// the colliders that stay put, a sorted sweep for those that move.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/geometry.h"
+
+namespace engine::physics {
+
+struct Proxy {
+  Aabb bounds;
+  uint32_t id;  // the caller's handle, also the tie-break that keeps orders total
+};
+
+// Built once from colliders that do not move; rebuilt only when that set changes.
+class StaticTree {
+ public:
+  void build(std::vector<Proxy> proxies);
+  // Calls f(id) for every proxy whose bounds overlap box.
+  template <class F>
+  void query(const Aabb& box, F&& f) const {
+    if (nodes_.empty()) return;
+    int stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& n = nodes_[stack[--top]];
+      if (!n.bounds.overlaps(box)) continue;
+      if (n.count > 0) {
+        for (int i = n.first; i < n.first + n.count; ++i)
+          if (proxies_[i].bounds.overlaps(box)) f(proxies_[i].id);
+      } else {
+        stack[top++] = n.left;
+        stack[top++] = n.right;
+      }
+    }
+  }
+  size_t size() const { return proxies_.size(); }
+
+ private:
+  struct Node {
+    Aabb bounds;
+    int left = 0, right = 0;   // children of an inner node
+    int first = 0, count = 0;  // a leaf's range in proxies_
+  };
+  int buildNode(int first, int count, int depth);
+  std::vector<Node> nodes_;
+  std::vector<Proxy> proxies_;
+};
+
+// Pairs of ids among moving proxies whose bounds overlap, by a sweep along x.
+void sweepPairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out);
+
+}  // namespace engine::physics

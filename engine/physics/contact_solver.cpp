@@ -1,0 +1,188 @@
+#include "engine/physics/contact_solver.h"
+
+namespace engine::physics {
+
+namespace {
+
+constexpr float kBaumgarte = 0.6f;      // share of the overlap removed per position pass
+constexpr float kMaxCorrection = 0.2f;  // per pass, so a deep overlap resolves over a few passes
+
+// A row along dir at offsets rA, rB; linA and linB are the bodies' velocity changes per unit impulse.
+SolverRow makeRow(const SolverBody& a, const SolverBody& b, Vec3 rA, Vec3 rB, Vec3 dir, Vec3 linA, Vec3 linB) {
+  SolverRow r;
+  r.angA = cross(rA, dir);
+  r.angB = cross(rB, dir);
+  r.turnA = a.invInertia * r.angA;
+  r.turnB = b.invInertia * r.angB;
+  const float k = dot(dir, linA) + dot(dir, linB) + dot(r.angA, r.turnA) + dot(r.angB, r.turnB);
+  r.mass = k > 0 ? 1 / k : 0;
+  return r;
+}
+
+SolverRow makeTwist(const SolverBody& a, const SolverBody& b, Vec3 n) {
+  SolverRow r;
+  r.angA = r.angB = n;
+  r.turnA = a.invInertia * n;
+  r.turnB = b.invInertia * n;
+  const float k = dot(n, r.turnA) + dot(n, r.turnB);
+  r.mass = k > 0 ? 1 / k : 0;
+  return r;
+}
+
+// The rows of one contact solved against the static world (a is index 0,
+// never moved) or between two bodies. Each keeps its accumulated impulse in
+// [lo, hi] and applies only the change. The velocities are worked on in
+// locals and stored back once, since the two bodies never alias.
+template <bool kStaticA>
+struct Pair {
+  Vec3 va, wa, vb, wb;
+  bool busy = false;  // some row still changed a speed by more than the tolerance
+  float tolerance = 0;
+
+  Pair(const SolverBody& a, const SolverBody& b, float tol) : va(a.v), wa(a.w), vb(b.v), wb(b.w), tolerance(tol) {}
+  void store(SolverBody& a, SolverBody& b) const {
+    if constexpr (!kStaticA) {
+      a.v = va;
+      a.w = wa;
+    }
+    b.v = vb;
+    b.w = wb;
+  }
+  float speed(const SolverRow& r, Vec3 dir) const {
+    if constexpr (kStaticA) return dot(vb, dir) + dot(wb, r.angB);
+    return dot(vb - va, dir) + dot(wb, r.angB) - dot(wa, r.angA);
+  }
+  void push(const SolverRow& r, Vec3 linA, Vec3 linB, float impulse) {
+    if constexpr (!kStaticA) {
+      va -= linA * impulse;
+      wa -= r.turnA * impulse;
+    }
+    vb += linB * impulse;
+    wb += r.turnB * impulse;
+  }
+  void solve(SolverRow& r, Vec3 dir, Vec3 linA, Vec3 linB, float bias, float lo, float hi) {
+    const float total = std::clamp(r.impulse - r.mass * (speed(r, dir) + bias), lo, hi);
+    const float change = total - r.impulse;
+    push(r, linA, linB, change);
+    r.impulse = total;
+    busy = busy || std::fabs(change) > tolerance * r.mass;
+  }
+  void solve(SolverContact& c, float invDt) {
+    float pressed = 0;
+    for (int i = 0; i < c.count; ++i) pressed += c.points[i].row.impulse;
+    const float limit = c.friction * pressed;
+    for (int k = 0; k < 2; ++k) solve(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], 0, -limit, limit);
+    solve(c.twist, Vec3{}, Vec3{}, Vec3{}, 0, -limit * c.spread, limit * c.spread);
+    for (int i = 0; i < c.count; ++i) {
+      SolverPoint& p = c.points[i];
+      // A gap may close within the step but not be passed; overlap is left to the position pass.
+      const float bias = p.separation > 0 ? p.separation * invDt : 0.0f;
+      solve(p.row, c.normal, c.linA[0], c.linB[0], bias, 0, 1e30f);
+    }
+  }
+};
+
+}  // namespace
+
+void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts) {
+  for (SolverContact& c : contacts) {
+    const SolverBody& a = bodies[c.a];
+    const SolverBody& b = bodies[c.b];
+    tangents(c.normal, c.tangent[0], c.tangent[1]);
+    const Vec3 dirs[3] = {c.normal, c.tangent[0], c.tangent[1]};
+    for (int k = 0; k < 3; ++k) {
+      c.linA[k] = scale(a.invMass, dirs[k]);
+      c.linB[k] = scale(b.invMass, dirs[k]);
+    }
+    Vec3 middleA, middleB;
+    for (int i = 0; i < c.count; ++i) {
+      SolverPoint& p = c.points[i];
+      const float impulse = p.row.impulse;
+      p.row = makeRow(a, b, p.rA, p.rB, c.normal, c.linA[0], c.linB[0]);
+      p.row.impulse = impulse;
+      middleA += p.rA;
+      middleB += p.rB;
+    }
+    const float share = 1.0f / static_cast<float>(c.count);
+    middleA *= share;
+    middleB *= share;
+    c.spread = 0;
+    for (int i = 0; i < c.count; ++i) c.spread += (c.points[i].rA - middleA).length() * share;
+    for (int k = 0; k < 2; ++k) {
+      const float impulse = c.slide[k].impulse;
+      c.slide[k] = makeRow(a, b, middleA, middleB, c.tangent[k], c.linA[k + 1], c.linB[k + 1]);
+      c.slide[k].impulse = impulse;
+    }
+    const float twist = c.twist.impulse;
+    c.twist = makeTwist(a, b, c.normal);
+    c.twist.impulse = twist;
+  }
+}
+
+void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts) {
+  for (const SolverContact& c : contacts) {
+    Pair<false> pair(bodies[c.a], bodies[c.b], 0);
+    for (int i = 0; i < c.count; ++i) pair.push(c.points[i].row, c.linA[0], c.linB[0], c.points[i].row.impulse);
+    for (int k = 0; k < 2; ++k) pair.push(c.slide[k], c.linA[k + 1], c.linB[k + 1], c.slide[k].impulse);
+    pair.push(c.twist, Vec3{}, Vec3{}, c.twist.impulse);
+    pair.store(bodies[c.a], bodies[c.b]);
+  }
+  bodies[0].v = bodies[0].w = {};  // the static world stays still whatever was pushed on it
+}
+
+bool solveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts, float invDt,
+                     float tolerance) {
+  bool busy = false;
+  for (SolverContact& c : contacts) {
+    if (c.a == 0) {
+      Pair<true> pair(bodies[0], bodies[c.b], tolerance);
+      pair.solve(c, invDt);
+      pair.store(bodies[0], bodies[c.b]);
+      busy = busy || pair.busy;
+    } else {
+      Pair<false> pair(bodies[c.a], bodies[c.b], tolerance);
+      pair.solve(c, invDt);
+      pair.store(bodies[c.a], bodies[c.b]);
+      busy = busy || pair.busy;
+    }
+  }
+  return busy;
+}
+
+float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i) {
+  const SolverBody& a = bodies[c.a];
+  const SolverBody& b = bodies[c.b];
+  const SolverPoint& p = c.points[i];
+  return dot(b.com + b.rotation * p.localB - a.com - a.rotation * p.localA, c.normal);
+}
+
+bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts) {
+  float deepest = 0;
+  for (const SolverContact& c : contacts) {
+    SolverBody& a = bodies[c.a];
+    SolverBody& b = bodies[c.b];
+    for (int i = 0; i < c.count; ++i) {
+      const SolverPoint& p = c.points[i];
+      const Vec3 rA = a.rotation * p.localA, rB = b.rotation * p.localB;
+      const float s = dot(b.com + rB - a.com - rA, c.normal);
+      deepest = std::min(deepest, s);
+      const float correction = std::clamp(kBaumgarte * (s + kLinearSlop), -kMaxCorrection, 0.0f);
+      if (correction == 0) continue;
+      const SolverRow row = makeRow(a, b, rA, rB, c.normal, c.linA[0], c.linB[0]);
+      const float impulse = -correction * row.mass;
+      a.com -= c.linA[0] * impulse;
+      b.com += c.linB[0] * impulse;
+      if (row.turnA != Vec3{}) {
+        a.q = rotated(a.q, row.turnA * -impulse);
+        a.rotation = Mat3::rotation(a.q);
+      }
+      if (row.turnB != Vec3{}) {
+        b.q = rotated(b.q, row.turnB * impulse);
+        b.rotation = Mat3::rotation(b.q);
+      }
+    }
+  }
+  return deepest >= -3 * kLinearSlop;
+}
+
+}  // namespace engine::physics

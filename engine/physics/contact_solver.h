@@ -1,0 +1,66 @@
+#pragma once
+// Sequential impulses for contact velocities (speculative points let a body
+// close a gap but not pass it), then a position pass that removes overlap
+// without adding speed, so a body placed into the ground by the game rests on
+// it instead of bouncing off.
+#include <vector>
+
+#include "engine/physics/geometry.h"
+
+namespace engine::physics {
+
+struct SolverBody {
+  Vec3 v, w;        // linear and angular velocity
+  Vec3 com;         // centre of mass, world
+  Quat q;           // rotation
+  Mat3 rotation;    // the same rotation as a matrix, kept in step with q
+  Vec3 invMass;     // per world axis: zero on frozen axes and for bodies that do not respond
+  Mat3 invInertia = Mat3::zero();  // world frame, frozen axes removed
+};
+
+// The angular half of a constraint row, with what a unit impulse does to each
+// body's spin worked out once per step. The linear half is the contact's.
+struct SolverRow {
+  Vec3 angA, angB;    // r x direction, for each body
+  Vec3 turnA, turnB;  // angular velocity change per unit impulse
+  float mass = 0;
+  float impulse = 0;
+};
+
+struct SolverPoint {
+  Vec3 rA, rB;          // world offsets of the contact from the centres at the start of the step
+  Vec3 localA, localB;  // the point on each surface, in each body's frame, from its centre of mass
+  float separation = 0;
+  SolverRow row;
+};
+
+// Friction acts once per contact, at the middle of its points: two directions
+// along the surface and a twist about the normal. Fewer, decoupled rows than
+// friction at every point, so stacks settle in few iterations.
+struct SolverContact {
+  int a = 0, b = 0;  // body indices; 0 is the static world, which no impulse moves
+  Vec3 normal;       // from a to b
+  float friction = 0;
+  int count = 0;
+  SolverPoint points[4];
+  Vec3 tangent[2];
+  SolverRow slide[2], twist;
+  // Velocity change of each body per unit impulse along the normal and the tangents.
+  Vec3 linA[3], linB[3];
+  float spread = 0;  // mean distance of the points from their middle: the twist's lever
+};
+
+// Builds the rows from the points; impulses are kept as given (warm start).
+void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
+void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
+// One pass over every row; false once no row changed a speed by more than tolerance.
+bool solveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts, float invDt,
+                     float tolerance);
+// One pass of overlap removal; true once no point overlaps by more than a little.
+bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
+// Separation of point i at the bodies' current placement.
+float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i);
+
+constexpr float kLinearSlop = 0.005f;  // overlap left in resting contacts, so they stay touching
+
+}  // namespace engine::physics

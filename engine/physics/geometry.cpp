@@ -1,0 +1,65 @@
+#include "engine/physics/geometry.h"
+
+#include "engine/core/scene_object.h"
+
+namespace engine::physics {
+
+Mat3 Mat3::inverse() const {
+  const Vec3 r0 = cross(c1, c2), r1 = cross(c2, c0), r2 = cross(c0, c1);
+  const float det = dot(c0, r0);
+  if (std::fabs(det) < 1e-20f) return zero();
+  const float inv = 1.0f / det;
+  // The rows of the inverse are the cross products above, scaled.
+  return Mat3{r0 * inv, r1 * inv, r2 * inv}.transposed();
+}
+
+Mat3 maskAxes(const Mat3& m, Vec3 free) {
+  Mat3 r{scale(m.c0, free) * free.x, scale(m.c1, free) * free.y, scale(m.c2, free) * free.z};
+  return r;
+}
+
+Aabb WorldShape::bounds() const {
+  switch (kind) {
+    case ShapeKind::Sphere: {
+      const Vec3 r{radius, radius, radius};
+      return {center - r, center + r};
+    }
+    case ShapeKind::Capsule: {
+      const Vec3 r{radius, radius, radius};
+      return Aabb{p0 - r, p0 + r}.merged({p1 - r, p1 + r});
+    }
+    case ShapeKind::Box: {
+      const Vec3 e{std::fabs(axes.c0.x) * halfExtents.x + std::fabs(axes.c1.x) * halfExtents.y +
+                       std::fabs(axes.c2.x) * halfExtents.z,
+                   std::fabs(axes.c0.y) * halfExtents.x + std::fabs(axes.c1.y) * halfExtents.y +
+                       std::fabs(axes.c2.y) * halfExtents.z,
+                   std::fabs(axes.c0.z) * halfExtents.x + std::fabs(axes.c1.z) * halfExtents.y +
+                       std::fabs(axes.c2.z) * halfExtents.z};
+      return {center - e, center + e};
+    }
+  }
+  return {center, center};
+}
+
+Placement worldPlacement(const SceneObject& o) {
+  const SceneObject* parent = o.parent();
+  if (!parent) return {o.localPosition(), o.localRotation(), o.localScale()};
+  const Placement p = worldPlacement(*parent);
+  return {p.position + p.rotation * scale(p.scale, o.localPosition()), p.rotation * o.localRotation(),
+          scale(p.scale, o.localScale())};
+}
+
+Quat rotated(Quat q, Vec3 t) {
+  const Quat spin{t.x, t.y, t.z, 0};
+  const Quat d = spin * q;
+  return Quat{q.x + 0.5f * d.x, q.y + 0.5f * d.y, q.z + 0.5f * d.z, q.w + 0.5f * d.w}.normalized();
+}
+
+void tangents(Vec3 n, Vec3& t1, Vec3& t2) {
+  // Cross with the world axis least aligned with n, for a well-conditioned basis.
+  const Vec3 a = std::fabs(n.x) < 0.57735f ? Vec3{1, 0, 0} : (std::fabs(n.y) < 0.57735f ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
+  t1 = cross(n, a).normalized();
+  t2 = cross(n, t1);
+}
+
+}  // namespace engine::physics

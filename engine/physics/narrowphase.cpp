@@ -1,0 +1,438 @@
+#include "engine/physics/narrowphase.h"
+
+#include <limits>
+
+namespace engine::physics {
+
+float Manifold::minSeparation() const {
+  float s = std::numeric_limits<float>::max();
+  for (int i = 0; i < count; ++i) s = std::min(s, points[i].separation);
+  return s;
+}
+
+namespace {
+
+void add(Manifold& m, Vec3 position, float separation) {
+  if (m.count < Manifold::kMaxPoints) m.points[m.count++] = {position, separation};
+}
+
+Manifold flipped(Manifold m) {
+  m.normal = -m.normal;
+  return m;
+}
+
+// Parameters s, t of the closest points of segments p1q1 and p2q2.
+void closestOnSegments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t) {
+  const Vec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const float a = dot(d1, d1), e = dot(d2, d2), f = dot(d2, r);
+  constexpr float eps = 1e-12f;
+  if (a <= eps && e <= eps) {
+    s = t = 0;
+    return;
+  }
+  if (a <= eps) {
+    s = 0;
+    t = clamp01(f / e);
+    return;
+  }
+  const float c = dot(d1, r);
+  if (e <= eps) {
+    t = 0;
+    s = clamp01(-c / a);
+    return;
+  }
+  const float b = dot(d1, d2);
+  const float denom = a * e - b * b;
+  if (denom > 1e-6f * a * e) {
+    s = clamp01((b * f - c * e) / denom);
+  } else {
+    // Parallel: the middle of the overlap, so that a capsule lying along another rests on its middle.
+    const float t0 = dot(p2 - p1, d1) / a, t1 = dot(q2 - p1, d1) / a;
+    const float lo = std::max(0.0f, std::min(t0, t1)), hi = std::min(1.0f, std::max(t0, t1));
+    s = lo <= hi ? 0.5f * (lo + hi) : clamp01(t0);
+  }
+  t = (b * s + f) / e;
+  if (t < 0) {
+    t = 0;
+    s = clamp01(-c / a);
+  } else if (t > 1) {
+    t = 1;
+    s = clamp01((b - c) / a);
+  }
+}
+
+Manifold spheres(Vec3 ca, float ra, Vec3 cb, float rb, float margin) {
+  Manifold m;
+  const Vec3 d = cb - ca;
+  const float dist = d.length();
+  const float sep = dist - ra - rb;
+  if (sep > margin) return m;
+  m.normal = dist > 1e-6f ? d / dist : Vec3::up();
+  add(m, (ca + m.normal * ra + cb - m.normal * rb) * 0.5f, sep);
+  return m;
+}
+
+Manifold capsuleSphere(const WorldShape& cap, const WorldShape& sph, float margin) {
+  const Vec3 d = cap.p1 - cap.p0;
+  const float len2 = dot(d, d);
+  const float t = len2 > 1e-12f ? clamp01(dot(sph.center - cap.p0, d) / len2) : 0.0f;
+  return spheres(cap.p0 + d * t, cap.radius, sph.center, sph.radius, margin);
+}
+
+Manifold capsules(const WorldShape& a, const WorldShape& b, float margin) {
+  float s, t;
+  closestOnSegments(a.p0, a.p1, b.p0, b.p1, s, t);
+  return spheres(a.p0 + (a.p1 - a.p0) * s, a.radius, b.p0 + (b.p1 - b.p0) * t, b.radius, margin);
+}
+
+Vec3 clampToBox(Vec3 p, Vec3 e) {
+  return {std::clamp(p.x, -e.x, e.x), std::clamp(p.y, -e.y, e.y), std::clamp(p.z, -e.z, e.z)};
+}
+
+// Signed distance from a point to a box, both in the box's frame: the outward
+// normal and the nearest surface point come with it.
+float boxDistance(Vec3 p, Vec3 e, Vec3& normal, Vec3& surface) {
+  const Vec3 q = clampToBox(p, e);
+  const Vec3 d = p - q;
+  const float dist2 = dot(d, d);
+  if (dist2 > 1e-12f) {
+    const float dist = std::sqrt(dist2);
+    normal = d / dist;
+    surface = q;
+    return dist;
+  }
+  int axis = 0;
+  float depth = e.x - std::fabs(p.x);
+  for (int i = 1; i < 3; ++i) {
+    const float di = e[i] - std::fabs(p[i]);
+    if (di < depth) {
+      depth = di;
+      axis = i;
+    }
+  }
+  normal = Vec3{};
+  normal[axis] = p[axis] >= 0 ? 1.0f : -1.0f;
+  surface = p;
+  surface[axis] = normal[axis] * e[axis];
+  return -depth;
+}
+
+Vec3 toBox(const WorldShape& box, Vec3 p) { return box.axes.transposedTimes(p - box.center); }
+Vec3 fromBox(const WorldShape& box, Vec3 p) { return box.center + box.axes * p; }
+
+Manifold sphereBox(const WorldShape& sph, const WorldShape& box, float margin) {
+  Manifold m;
+  Vec3 n, surface;
+  const float dist = boxDistance(toBox(box, sph.center), box.halfExtents, n, surface);
+  const float sep = dist - sph.radius;
+  if (sep > margin) return m;
+  const Vec3 nw = box.axes * n;  // from the box towards the sphere
+  m.normal = -nw;
+  add(m, (fromBox(box, surface) + sph.center - nw * sph.radius) * 0.5f, sep);
+  return m;
+}
+
+// The segment parameter nearest the box (box frame). The squared distance to a
+// box is convex along a line, so a golden-section search finds its minimum.
+float nearestOnSegment(Vec3 p0, Vec3 p1, Vec3 e) {
+  auto f = [&](float t) {
+    const Vec3 p = p0 + (p1 - p0) * t;
+    const Vec3 d = p - clampToBox(p, e);
+    return dot(d, d);
+  };
+  constexpr float g = 0.6180339887f;
+  float lo = 0, hi = 1;
+  float x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+  float f1 = f(x1), f2 = f(x2);
+  for (int i = 0; i < 24; ++i) {
+    if (f1 <= f2) {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = f(x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = f(x2);
+    }
+  }
+  float best = 0.5f * (lo + hi), fb = f(best);
+  for (float end : {0.0f, 1.0f}) {
+    const float fe = f(end);
+    if (fe < fb) {
+      best = end;
+      fb = fe;
+    }
+  }
+  return best;
+}
+
+Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) {
+  Manifold m;
+  const Vec3 e = box.halfExtents;
+  const Vec3 p0 = toBox(box, cap.p0), p1 = toBox(box, cap.p1);
+  const float r = cap.radius;
+  Vec3 q = p0 + (p1 - p0) * nearestOnSegment(p0, p1, e);
+  Vec3 n, surface;
+  float sep = boxDistance(q, e, n, surface) - r;
+  if (sep > -r + 1e-5f) {
+    if (sep > margin) return m;
+  } else {
+    // The segment enters the box: push out along the box face that needs the least travel.
+    float best = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+      for (float sign : {1.0f, -1.0f}) {
+        const float lowest = std::min(sign * p0[i], sign * p1[i]);
+        const float depth = e[i] - lowest + r;
+        if (depth < best) {
+          best = depth;
+          n = Vec3{};
+          n[i] = sign;
+          q = sign * p0[i] <= sign * p1[i] ? p0 : p1;
+        }
+      }
+    }
+    sep = -best;
+    surface = q - n * (dot(q, n) - dot(e, scale(n, n)));
+  }
+  m.normal = -(box.axes * n);
+
+  // Against a face, clip the segment to the face so that a capsule lying on it gets two points.
+  int face = -1;
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(n[i]) > 0.9999f) face = i;
+  if (face >= 0) {
+    const float sign = n[face] > 0 ? 1.0f : -1.0f;
+    float lo = 0, hi = 1;
+    for (int k = 0; k < 3 && lo <= hi; ++k) {
+      if (k == face) continue;
+      const float a = p0[k], d = p1[k] - p0[k];
+      if (std::fabs(d) < 1e-9f) {
+        if (std::fabs(a) > e[k]) hi = -1;
+        continue;
+      }
+      float t0 = (-e[k] - a) / d, t1 = (e[k] - a) / d;
+      if (t0 > t1) std::swap(t0, t1);
+      lo = std::max(lo, t0);
+      hi = std::min(hi, t1);
+    }
+    if (lo <= hi) {
+      for (float t : {lo, hi}) {
+        const Vec3 p = p0 + (p1 - p0) * t;
+        const float s = sign * p[face] - e[face] - r;
+        if (s > margin) continue;
+        Vec3 onFace = p;
+        onFace[face] = sign * e[face];
+        add(m, fromBox(box, (onFace + p - n * r) * 0.5f), s);
+        if (hi - lo < 1e-6f) break;
+      }
+      if (m.count > 0) return m;
+    }
+  }
+  add(m, fromBox(box, (surface + q - n * r) * 0.5f), sep);
+  return m;
+}
+
+// Sutherland-Hodgman clip of a convex polygon to dot(p, axis) <= limit.
+int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vec3 a = in[i], b = in[(i + 1) % n];
+    const float da = dot(a, axis) - limit, db = dot(b, axis) - limit;
+    if (da <= 0) out[k++] = a;
+    if ((da < 0 && db > 0) || (da > 0 && db < 0)) out[k++] = a + (b - a) * (da / (da - db));
+  }
+  return k;
+}
+
+// Face contact: ref's face with outward normal n (unit, along ref's axis
+// `axis`) against the most opposed face of inc.
+void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc, float margin, Manifold& m) {
+  int incAxis = 0;
+  float best = -1;
+  for (int j = 0; j < 3; ++j) {
+    const float d = std::fabs(dot(inc.axes.col(j), n));
+    if (d > best) {
+      best = d;
+      incAxis = j;
+    }
+  }
+  const Vec3 incNormal = inc.axes.col(incAxis) * (dot(inc.axes.col(incAxis), n) > 0 ? -1.0f : 1.0f);
+  const Vec3 c = inc.center + incNormal * inc.halfExtents[incAxis];
+  const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
+  const Vec3 du = inc.axes.col(u) * inc.halfExtents[u], dv = inc.axes.col(v) * inc.halfExtents[v];
+  // Work relative to the reference centre, so that the side planes pass through zero offsets.
+  Vec3 poly[16], tmp[16];
+  const Vec3 base = c - ref.center;
+  poly[0] = base + du + dv;
+  poly[1] = base - du + dv;
+  poly[2] = base - du - dv;
+  poly[3] = base + du - dv;
+  int count = 4;
+  for (int k = 0; k < 3 && count > 0; ++k) {
+    if (k == axis) continue;
+    const Vec3 side = ref.axes.col(k);
+    count = clipPolygon(poly, count, side, ref.halfExtents[k], tmp);
+    count = clipPolygon(tmp, count, -side, ref.halfExtents[k], poly);
+  }
+  for (int i = 0; i < count; ++i) {
+    const float sep = dot(poly[i], n) - ref.halfExtents[axis];
+    if (sep <= margin) add(m, ref.center + poly[i] - n * (sep * 0.5f), sep);
+  }
+}
+
+Manifold boxes(const WorldShape& A, const WorldShape& B, float margin) {
+  Manifold m;
+  const Vec3 d = B.center - A.center;
+  const Vec3 ea = A.halfExtents, eb = B.halfExtents;
+  float c[3][3], ac[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      c[i][j] = dot(A.axes.col(i), B.axes.col(j));
+      ac[i][j] = std::fabs(c[i][j]) + 1e-6f;
+    }
+  float sepA = -std::numeric_limits<float>::max(), sepB = sepA, sepE = sepA;
+  int faceA = 0, faceB = 0;
+  Vec3 edgeAxis;
+  int edgeI = 0, edgeJ = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float s = std::fabs(dot(d, A.axes.col(i))) - (ea[i] + eb.x * ac[i][0] + eb.y * ac[i][1] + eb.z * ac[i][2]);
+    if (s > margin) return m;
+    if (s > sepA) {
+      sepA = s;
+      faceA = i;
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    const float s = std::fabs(dot(d, B.axes.col(j))) - (eb[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
+    if (s > margin) return m;
+    if (s > sepB) {
+      sepB = s;
+      faceB = j;
+    }
+  }
+  // Edge pairs, worked in A's frame from the rotation between the boxes.
+  const Vec3 dA = A.axes.transposedTimes(d);
+  for (int i = 0; i < 3; ++i) {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      const float len2 = 1 - c[i][j] * c[i][j];
+      if (len2 < 1e-8f) continue;  // parallel edges: a face axis covers it
+      const float len = std::sqrt(len2);
+      const float ra = ea[i1] * ac[i2][j] + ea[i2] * ac[i1][j];
+      const float rb = eb[j1] * ac[i][j2] + eb[j2] * ac[i][j1];
+      const float s = (std::fabs(dA[i2] * c[i1][j] - dA[i1] * c[i2][j]) - ra - rb) / len;
+      if (s > margin) return m;
+      if (s > sepE) {
+        sepE = s;
+        Vec3 local;
+        local[i1] = -c[i2][j] / len;
+        local[i2] = c[i1][j] / len;
+        edgeAxis = A.axes * local;
+        edgeI = i;
+        edgeJ = j;
+      }
+    }
+  }
+  // Prefer faces, and the first box's face, so the manifold does not flip between near-equal axes.
+  const bool useB = sepB > sepA + 1e-3f;
+  const float sepFace = useB ? sepB : sepA;
+  if (sepE > sepFace + 5e-3f + 0.05f * std::fabs(sepFace)) {
+    Vec3 n = dot(edgeAxis, d) < 0 ? -edgeAxis : edgeAxis;
+    Vec3 ca = A.center, cb = B.center;
+    for (int k = 0; k < 3; ++k) {
+      if (k != edgeI) ca += A.axes.col(k) * (dot(A.axes.col(k), n) > 0 ? ea[k] : -ea[k]);
+      if (k != edgeJ) cb += B.axes.col(k) * (dot(B.axes.col(k), n) > 0 ? -eb[k] : eb[k]);
+    }
+    const Vec3 ua = A.axes.col(edgeI) * ea[edgeI], ub = B.axes.col(edgeJ) * eb[edgeJ];
+    float s, t;
+    closestOnSegments(ca - ua, ca + ua, cb - ub, cb + ub, s, t);
+    const Vec3 pa = ca - ua + ua * (2 * s), pb = cb - ub + ub * (2 * t);
+    m.normal = n;
+    add(m, (pa + pb) * 0.5f, dot(pb - pa, n));
+    return m;
+  }
+  if (useB) {
+    const Vec3 axis = B.axes.col(faceB);
+    const Vec3 n = dot(axis, d) < 0 ? -axis : axis;  // from A to B
+    m.normal = n;
+    faceContact(B, faceB, -n, A, margin, m);
+  } else {
+    const Vec3 axis = A.axes.col(faceA);
+    const Vec3 n = dot(axis, d) < 0 ? -axis : axis;
+    m.normal = n;
+    faceContact(A, faceA, n, B, margin, m);
+  }
+  return m;
+}
+
+}  // namespace
+
+void keepFour(Manifold& m, const int* keep, int keepCount) {
+  if (m.count <= 4) return;
+  const ContactPoint* p = m.points;
+  bool chosen[Manifold::kMaxPoints] = {};
+  int picked[4];
+  int n = 0;
+  for (int k = 0; k < keepCount && n < 4; ++k) {
+    if (chosen[keep[k]]) continue;
+    chosen[keep[k]] = true;
+    picked[n++] = keep[k];
+  }
+  // Scores for the next pick: the deepest, then the farthest from it, then the
+  // farthest from their line, then the farthest on the other side of that line.
+  auto score = [&](int i) {
+    const Vec3 d = p[i].position - p[picked[0]].position;
+    if (n == 0) return -p[i].separation;
+    if (n == 1) return d.lengthSquared();
+    const Vec3 edge = p[picked[1]].position - p[picked[0]].position;
+    if (n == 2) return cross(edge, d).lengthSquared();
+    const float side = dot(cross(edge, p[picked[2]].position - p[picked[0]].position), m.normal);
+    return side >= 0 ? -dot(cross(edge, d), m.normal) : dot(cross(edge, d), m.normal);
+  };
+  while (n < 4) {
+    int best = -1;
+    for (int i = 0; i < m.count; ++i)
+      if (!chosen[i] && (best < 0 || score(i) > score(best))) best = i;
+    chosen[best] = true;
+    picked[n++] = best;
+  }
+  ContactPoint kept[4];
+  for (int k = 0; k < 4; ++k) kept[k] = p[picked[k]];
+  std::copy(kept, kept + 4, m.points);
+  m.count = 4;
+}
+
+Manifold collide(const WorldShape& a, const WorldShape& b, float margin) {
+  using K = ShapeKind;
+  switch (a.kind) {
+    case K::Sphere:
+      switch (b.kind) {
+        case K::Sphere: return spheres(a.center, a.radius, b.center, b.radius, margin);
+        case K::Capsule: return flipped(capsuleSphere(b, a, margin));
+        case K::Box: return sphereBox(a, b, margin);
+      }
+      break;
+    case K::Capsule:
+      switch (b.kind) {
+        case K::Sphere: return capsuleSphere(a, b, margin);
+        case K::Capsule: return capsules(a, b, margin);
+        case K::Box: return capsuleBox(a, b, margin);
+      }
+      break;
+    case K::Box:
+      switch (b.kind) {
+        case K::Sphere: return flipped(sphereBox(b, a, margin));
+        case K::Capsule: return flipped(capsuleBox(b, a, margin));
+        case K::Box: return boxes(a, b, margin);
+      }
+      break;
+  }
+  return {};
+}
+
+}  // namespace engine::physics

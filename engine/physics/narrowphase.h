@@ -1,0 +1,31 @@
+#pragma once
+// Contact points between two world shapes.
+#include "engine/physics/geometry.h"
+
+namespace engine::physics {
+
+struct ContactPoint {
+  Vec3 position;         // midway between the two surfaces
+  float separation = 0;  // along the normal; negative when overlapping
+};
+
+// Points sharing one normal, which points from shape a to shape b. Two box
+// faces can meet in up to eight points; keepFour() cuts them down for the solver.
+struct Manifold {
+  static constexpr int kMaxPoints = 8;
+  Vec3 normal;
+  int count = 0;
+  ContactPoint points[kMaxPoints];
+  float minSeparation() const;
+};
+
+// Points whose separation is at most margin (a positive margin gives
+// speculative points, which keep fast bodies from passing through).
+Manifold collide(const WorldShape& a, const WorldShape& b, float margin);
+
+// Leaves at most four points: first the ones listed in keep (indices, in
+// order), then the deepest and those spanning the most area. Keeping last
+// step's points holds the choice steady while the shapes barely move.
+void keepFour(Manifold& m, const int* keep, int keepCount);
+
+}  // namespace engine::physics

@@ -1,0 +1,762 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+using namespace physics;
+
+namespace {
+
+constexpr float kContactOffset = 0.01f;   // surfaces this close count as touching
+constexpr float kSpeculative = 0.02f;     // margin for contact points beyond a body's motion in the step
+constexpr float kMatchDistance = 0.05f;   // a new point this close to an old one inherits its impulses
+constexpr int kVelocityIterations = 10;
+constexpr int kPositionIterations = 6;
+constexpr float kConverged = 1e-4f;  // velocity passes stop once no row changes a speed by more (units/s)
+constexpr float kSleepSpeed = 0.05f;      // units, or radians, per second
+constexpr float kTimeToSleep = 0.5f;      // seconds at rest before a group of touching bodies sleeps
+constexpr float kMaxKinematicSpeed = 100.0f;  // a kinematic body moved faster than this was teleported
+
+uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
+
+WorldShape placedShape(const WorldShape& local, const Placement& pose) {
+  const Mat3 r = Mat3::rotation(pose.rotation);
+  WorldShape s = local;
+  s.center = pose.position + r * local.center;
+  s.axes = r * local.axes;
+  s.p0 = pose.position + r * local.p0;
+  s.p1 = pose.position + r * local.p1;
+  return s;
+}
+
+// Volume, first moment and inertia about the body's origin, all for density 1.
+struct MassSum {
+  float volume = 0;
+  Vec3 moment;
+  Mat3 inertia = Mat3::zero();
+};
+
+Mat3 outer(Vec3 a, Vec3 b) { return {a * b.x, a * b.y, a * b.z}; }
+
+// Parallel-axis term for an offset d: |d|^2 E - d d^T.
+Mat3 offsetInertia(Vec3 d) {
+  const float l = dot(d, d);
+  return Mat3::diagonal({l, l, l}) + outer(d, d) * -1.0f;
+}
+
+void addMass(MassSum& sum, const WorldShape& s) {
+  float volume = 0;
+  Mat3 inertia = Mat3::zero();
+  Vec3 c = s.center;
+  const float r = s.radius;
+  switch (s.kind) {
+    case ShapeKind::Box: {
+      const Vec3 e = s.halfExtents;
+      volume = 8 * e.x * e.y * e.z;
+      const Vec3 d = Vec3{e.y * e.y + e.z * e.z, e.x * e.x + e.z * e.z, e.x * e.x + e.y * e.y} * (volume / 3);
+      inertia = s.axes * Mat3::diagonal(d) * s.axes.transposed();
+      break;
+    }
+    case ShapeKind::Sphere: {
+      volume = 4.0f / 3.0f * kPi * r * r * r;
+      const float i = 0.4f * r * r * volume;
+      inertia = Mat3::diagonal({i, i, i});
+      break;
+    }
+    case ShapeKind::Capsule: {
+      const Vec3 axis = s.p1 - s.p0;
+      const float len = axis.length();
+      const Vec3 u = len > 1e-6f ? axis / len : Vec3::up();
+      c = (s.p0 + s.p1) * 0.5f;
+      const float cylinder = kPi * r * r * len, caps = 4.0f / 3.0f * kPi * r * r * r;
+      volume = cylinder + caps;
+      const float along = cylinder * r * r * 0.5f + caps * 0.4f * r * r;
+      const float across =
+          cylinder * (len * len / 12 + r * r / 4) + caps * (0.4f * r * r + len * len / 4 + 0.375f * len * r);
+      inertia = Mat3::diagonal({across, across, across}) + outer(u, u) * (along - across);
+      break;
+    }
+  }
+  sum.volume += volume;
+  sum.moment += c * volume;
+  sum.inertia = sum.inertia + inertia + offsetInertia(c) * volume;
+}
+
+bool isAncestor(const SceneObject& ancestor, const SceneObject& o) {
+  for (const SceneObject* p = o.parent(); p; p = p->parent())
+    if (p == &ancestor) return true;
+  return false;
+}
+
+int deepest(const Manifold& m) {
+  int best = 0;
+  for (int i = 1; i < m.count; ++i)
+    if (m.points[i].separation < m.points[best].separation) best = i;
+  return best;
+}
+
+// Where a point carried by a solver body has moved to over the step.
+Vec3 carried(const SolverBody& start, const SolverBody& end, Vec3 p) {
+  return end.com + end.rotation * start.rotation.transposedTimes(p - start.com);
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
+
+void PhysicsWorld::setGravity(Vec3 g) {
+  if (g == gravity_) return;
+  gravity_ = g;
+  for (Rigidbody* b : bodies_) b->wakeUp();
+}
+
+// ---- Membership --------------------------------------------------------------
+
+void PhysicsWorld::add(Rigidbody& b) {
+  if (b.registered_) return;
+  b.registered_ = true;
+  b.pose_ = b.written_ = worldPlacement(b.object());
+  b.seen_ = b.settings();
+  b.massDirty_ = true;
+  b.kinematicMoving_ = false;
+  b.wakeUp();
+  bodies_.push_back(&b);
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::remove(Rigidbody& b) {
+  if (!b.registered_) return;
+  b.registered_ = false;
+  bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
+  // Its colliders find their new body (or none) at the next step; until then they must not point here.
+  for (Collider* c : colliders_) {
+    if (c->body_ != &b) continue;
+    c->body_ = nullptr;
+    c->placed_ = false;
+  }
+  bodiesChanged_ = true;
+}
+
+void PhysicsWorld::add(Collider& c) {
+  if (c.id_ != 0) return;
+  c.id_ = nextId_++;
+  c.chain_.clear();
+  c.placed_ = c.moving_ = c.moved_ = c.inTree_ = false;
+  c.body_ = nullptr;
+  c.edited_ = false;
+  c.wasTrigger_ = c.trigger_;
+  resolveBody(c);
+  colliders_.push_back(&c);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+  if (c.id_ == 0) return;
+  endContacts(c);
+  if (c.inTree_) treeDirty_ = true;
+  if (c.body_) {
+    c.body_->massDirty_ = true;
+    c.body_->wakeUp();
+  }
+  colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+  c.id_ = 0;
+  c.body_ = nullptr;
+  c.inTree_ = false;
+}
+
+// The contacts of a collider leaving the world (or changing kind) end now; their
+// end events go out with the next step's, and the bodies it held up wake.
+void PhysicsWorld::endContacts(const Collider& c) {
+  auto touches = [&](const Contact& k) { return k.a == &c || k.b == &c; };
+  for (const Contact& k : contacts_) {
+    if (!touches(k)) continue;
+    if (!k.trigger && k.touching) queueEvents(pendingEnds_, EventKind::End, *k.a, *k.b, k.point, k.normal);
+    for (Collider* side : {k.a, k.b})
+      if (side->body_) side->body_->wakeUp();
+  }
+  contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), touches), contacts_.end());
+}
+
+void PhysicsWorld::resolveBody(Collider& c) {
+  Rigidbody* found = nullptr;
+  for (SceneObject* o = &c.object(); o && !found; o = o->parent()) {
+    for (const auto& comp : o->components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && rb->registered_) {
+        found = rb;
+        break;
+      }
+    }
+  }
+  if (found == c.body_) return;
+  for (Rigidbody* b : {c.body_, found}) {
+    if (!b) continue;
+    b->massDirty_ = true;
+    b->wakeUp();
+  }
+  if (c.inTree_) treeDirty_ = true;
+  c.body_ = found;
+  c.placed_ = c.moving_ = false;
+  c.chain_.clear();
+}
+
+void PhysicsWorld::objectDestroyed(SceneObject& o) {
+  // Events name objects by pointer; drop those whose object is gone.
+  for (Event& e : events_)
+    if (e.self == &o || e.other == &o) e.valid = false;
+  pendingEnds_.erase(std::remove_if(pendingEnds_.begin(), pendingEnds_.end(),
+                                    [&](const Event& e) { return e.self == &o || e.other == &o; }),
+                     pendingEnds_.end());
+}
+
+// ---- The step -----------------------------------------------------------------
+
+void PhysicsWorld::physicsStep(float dt) {
+  if (dt <= 0) return;
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->solverIndex_ = static_cast<int>(i) + 1;
+  syncBodies(dt);
+  syncColliders();
+  updateMass();
+  integrateForces(dt);
+  findPairs(dt);
+  updateContacts(dt);
+  solve(dt);
+  updateTouching();
+  updateSleep(dt);
+  writeBack();
+  collectEvents();
+  deliverEvents();
+}
+
+// The game may have moved, switched or edited any body since the last step.
+void PhysicsWorld::syncBodies(float dt) {
+  for (Rigidbody* b : bodies_) {
+    const Rigidbody::Settings s = b->settings();
+    if (!(s == b->seen_)) {
+      if (s.mass != b->seen_.mass || s.isKinematic != b->seen_.isKinematic) b->massDirty_ = true;
+      b->seen_ = s;
+      b->wakeUp();
+    }
+    b->kinematicMoving_ = false;
+    const Placement now = worldPlacement(b->object());
+    if (now == b->written_) continue;
+    if (!(now.scale == b->written_.scale)) b->massDirty_ = true;
+    // A kinematic body moved by its transform sweeps there during the step, pushing what is in the way.
+    if (b->isKinematic && (now.position - b->pose_.position).length() <= kMaxKinematicSpeed * dt) {
+      b->kinematicTarget_ = now;
+      b->kinematicMoving_ = true;
+      b->pose_.scale = now.scale;
+    } else {
+      b->pose_ = now;
+    }
+    b->written_ = now;
+    b->wakeUp();
+  }
+}
+
+void PhysicsWorld::syncColliders() {
+  if (bodiesChanged_) {
+    bodiesChanged_ = false;
+    for (Collider* c : colliders_) resolveBody(*c);
+  }
+  movers_.clear();
+  // Colliders under one parent share its answer to "did anything above move?".
+  const SceneObject* seenParent = nullptr;
+  bool parentMoved = false;
+  for (Collider* c : colliders_) {
+    c->moved_ = false;
+    if (c->edited_) {
+      c->edited_ = false;
+      if (c->wasTrigger_ != c->trigger_) endContacts(*c);  // its contacts start afresh as the other kind
+      c->wasTrigger_ = c->trigger_;
+      c->placed_ = false;
+      if (c->body_) c->body_->massDirty_ = true;
+    }
+    if (c->body_ && &c->object() != &c->body_->object() && !isAncestor(c->body_->object(), c->object()))
+      resolveBody(*c);
+    if (!c->body_ && c->placed_) {
+      bool moved = c->selfMoved();
+      if (!moved && c->object().parent()) {
+        if (c->object().parent() != seenParent) {
+          seenParent = c->object().parent();
+          parentMoved = c->ancestorsMoved();
+        }
+        moved = parentMoved;
+      }
+      if (!moved) {
+        if (c->moving_) movers_.push_back(c);
+        continue;
+      }
+      resolveBody(*c);  // it may have been put under a body
+    }
+    if (!c->body_) {
+      c->captureTransform();
+      c->shape_ = c->shapeAt(worldPlacement(c->object()));
+      if (c->placed_) {
+        c->moved_ = true;
+        if (!c->moving_) {
+          c->moving_ = true;
+          if (c->inTree_) treeDirty_ = true;
+        }
+        movers_.push_back(c);
+      } else {
+        c->placed_ = true;
+        treeDirty_ = true;
+      }
+      continue;
+    }
+    movers_.push_back(c);
+    Rigidbody& b = *c->body_;
+    if (b.asleep_ && c->placed_) continue;
+    Placement rel{Vec3{}, Quat{}, b.pose_.scale};
+    if (&c->object() != &b.object()) {
+      const Placement mine = worldPlacement(c->object());
+      const Quat inv = b.written_.rotation.conjugate();
+      rel = {inv * (mine.position - b.written_.position), inv * mine.rotation, mine.scale};
+    }
+    const WorldShape local = c->shapeAt(rel);
+    if (!c->placed_ || !(local == c->local_)) {
+      c->local_ = local;
+      c->placed_ = true;
+      b.massDirty_ = true;
+    }
+    c->shape_ = placedShape(c->local_, b.pose_);
+  }
+}
+
+void PhysicsWorld::updateMass() {
+  if (std::none_of(bodies_.begin(), bodies_.end(), [](const Rigidbody* b) { return b->massDirty_; })) return;
+  std::vector<MassSum> sums(bodies_.size() + 1);
+  for (const Collider* c : colliders_)
+    if (c->body_ && c->body_->massDirty_ && !c->trigger_) addMass(sums[c->body_->solverIndex_], c->local_);
+  for (Rigidbody* b : bodies_) {
+    if (!b->massDirty_) continue;
+    b->massDirty_ = false;
+    float mass = b->mass;
+    if (!(mass > 0)) {
+      world_.log().write("Rigidbody on " + b->object().path() + " has mass " + std::to_string(mass) +
+                         "; using 1");
+      mass = 1;
+    }
+    b->invMass_ = 1 / mass;
+    const MassSum& s = sums[b->solverIndex_];
+    if (s.volume > 1e-12f) {
+      b->localCenter_ = s.moment / s.volume;
+      const Mat3 atCenter = s.inertia + offsetInertia(b->localCenter_) * -s.volume;
+      b->invInertiaLocal_ = (atCenter * (mass / s.volume)).inverse();
+    } else {
+      // No solid shape to go by: a ball of radius 0.5.
+      b->localCenter_ = {};
+      b->invInertiaLocal_ = Mat3::diagonal(Vec3::one() * (1 / (0.1f * mass)));
+    }
+  }
+}
+
+void PhysicsWorld::integrateForces(float dt) {
+  for (Rigidbody* b : bodies_) {
+    const Vec3 force = b->force_;
+    b->force_ = {};
+    if (b->isKinematic) {
+      b->velocity_ = b->angularVelocity_ = {};
+      if (!b->kinematicMoving_) continue;
+      const Placement& from = b->pose_;
+      const Placement& to = b->kinematicTarget_;
+      b->velocity_ = (to.position + to.rotation * b->localCenter_ - from.position - from.rotation * b->localCenter_) / dt;
+      Quat turn = to.rotation * from.rotation.conjugate();
+      if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+      b->angularVelocity_ = Vec3{turn.x, turn.y, turn.z} * (2 / dt);
+      continue;
+    }
+    if (b->asleep_) continue;
+    const Vec3 g = b->useGravity ? gravity_ : Vec3{};
+    b->velocity_ = scale(b->velocity_ + (g + force * b->invMass_) * dt, b->freePosition());
+    b->angularVelocity_ = scale(b->angularVelocity_, b->freeRotation());
+  }
+}
+
+bool PhysicsWorld::isActive(const Collider& c) const {
+  if (!c.body_) return c.moved_;
+  return c.body_->isKinematic ? c.body_->kinematicMoving_ : !c.body_->asleep_;
+}
+
+bool PhysicsWorld::canPair(const Collider& a, const Collider& b) const {
+  if (a.body_ == b.body_) return false;  // one body, or both static
+  if (a.trigger_ || b.trigger_) return true;
+  return (a.body_ && !a.body_->isKinematic) || (b.body_ && !b.body_->isKinematic);
+}
+
+void PhysicsWorld::rebuildTree() {
+  std::vector<Proxy> proxies;
+  for (Collider* c : colliders_) {
+    c->inTree_ = !c->body_ && c->placed_ && !c->moving_;
+    if (c->inTree_) proxies.push_back({c->shape_.bounds(), c->id_});
+  }
+  tree_.build(std::move(proxies));
+  treeDirty_ = false;
+}
+
+Collider* PhysicsWorld::find(uint32_t id) const {
+  const auto it = std::lower_bound(colliders_.begin(), colliders_.end(), id,
+                                   [](const Collider* c, uint32_t v) { return c->id_ < v; });
+  return it != colliders_.end() && (*it)->id_ == id ? *it : nullptr;
+}
+
+void PhysicsWorld::addPair(Collider* x, Collider* y) {
+  if (!canPair(*x, *y)) return;
+  if (y->id_ < x->id_) std::swap(x, y);
+  pairs_.push_back({pairKey(x->id_, y->id_), x, y});
+}
+
+void PhysicsWorld::findPairs(float dt) {
+  if (treeDirty_) rebuildTree();
+  moving_.clear();
+  pairs_.clear();
+  for (uint32_t i = 0; i < movers_.size(); ++i) {
+    Collider* c = movers_[i];
+    const Aabb box = c->shape_.bounds();
+    if (!c->body_) {
+      moving_.push_back({box.grown(kSpeculative), i});
+      continue;
+    }
+    // Swept over the step, so that a fast body finds what it would reach.
+    c->speed_ = 0;
+    Aabb swept = box;
+    if (isActive(*c)) {
+      const float turning = c->body_->angularVelocity_.length() * (box.max - box.min).length() * 0.5f;
+      c->speed_ = c->body_->velocity_.length() + turning;
+      swept = box.moved(c->body_->velocity_ * dt).grown(turning * dt);
+    }
+    swept = swept.grown(kSpeculative);
+    moving_.push_back({swept, i});
+    tree_.query(swept, [&](uint32_t id) { addPair(c, find(id)); });
+  }
+  // The sweep names movers by their place in movers_.
+  sweepIndices_.clear();
+  sweepPairs(moving_, sweepIndices_);
+  for (const auto& [i, j] : sweepIndices_) addPair(movers_[i], movers_[j]);
+  std::sort(pairs_.begin(), pairs_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+}
+
+Vec3 PhysicsWorld::anchorIn(const Collider& c, Vec3 p) const {
+  if (!c.body_) return p;
+  return c.body_->pose_.rotation.conjugate() * (p - c.body_->pose_.position);
+}
+
+void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
+  const float margin = kSpeculative + dt * (k.a->speed_ + k.b->speed_);
+  k.manifold = collide(k.a->shape_, k.b->shape_, margin);
+  const bool carry = previous && !k.trigger && dot(previous->manifold.normal, k.manifold.normal) >= 0.9f;
+  Vec3 anchors[Manifold::kMaxPoints];
+  for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
+  // The nearest not-yet-taken point of `from` to each point of `to`, within the match distance.
+  auto match = [](const Vec3* from, int fromCount, const Vec3* to, int toCount, int* out) {
+    bool taken[Manifold::kMaxPoints] = {};
+    for (int t = 0; t < toCount; ++t) {
+      out[t] = -1;
+      float bestDistance = kMatchDistance * kMatchDistance;
+      for (int f = 0; f < fromCount; ++f) {
+        const float d = (from[f] - to[t]).lengthSquared();
+        if (!taken[f] && d <= bestDistance) {
+          out[t] = f;
+          bestDistance = d;
+        }
+      }
+      if (out[t] >= 0) taken[out[t]] = true;
+    }
+  };
+  if (k.manifold.count > 4) {
+    // Keep the points nearest last step's, so that impulses carry over.
+    int keep[4], kept = 0;
+    if (carry) {
+      int nearest[4];
+      match(anchors, k.manifold.count, previous->anchors, previous->manifold.count, nearest);
+      for (int j = 0; j < previous->manifold.count; ++j)
+        if (nearest[j] >= 0) keep[kept++] = nearest[j];
+    }
+    keepFour(k.manifold, keep, kept);
+    for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
+  }
+  float impulses[4] = {};
+  int from[4];
+  if (carry) match(previous->anchors, previous->manifold.count, anchors, k.manifold.count, from);
+  for (int i = 0; i < k.manifold.count; ++i) {
+    k.anchors[i] = anchors[i];
+    if (carry && from[i] >= 0) impulses[i] = previous->impulses[from[i]];
+  }
+  std::copy(impulses, impulses + 4, k.impulses);
+  // Friction carries over while the contact keeps its direction.
+  if (!carry) std::fill(k.friction, k.friction + 3, 0.0f);
+  if (k.manifold.count > 0) {
+    k.point = k.manifold.points[deepest(k.manifold)].position;
+    k.normal = k.manifold.normal;
+  }
+  // Something active reaching a sleeping body, or leaving it, wakes it in time to take part in this step.
+  if (k.manifold.count == 0 && !(previous && previous->manifold.count > 0)) return;
+  if (k.a->body_ && k.a->body_->asleep_ && isActive(*k.b)) k.a->body_->wakeUp();
+  if (k.b->body_ && k.b->body_->asleep_ && isActive(*k.a)) k.b->body_->wakeUp();
+}
+
+void PhysicsWorld::updateContacts(float dt) {
+  std::swap(previous_, contacts_);
+  contacts_.clear();
+  ended_.clear();
+  size_t j = 0;
+  for (const Candidate& pair : pairs_) {
+    while (j < previous_.size() && previous_[j].key < pair.key) ended_.push_back(previous_[j++]);
+    const Contact* previous = j < previous_.size() && previous_[j].key == pair.key ? &previous_[j++] : nullptr;
+    Contact k;
+    if (previous) {
+      k = *previous;
+    } else {
+      k.a = pair.a;
+      k.b = pair.b;
+      k.key = pair.key;
+    }
+    k.trigger = k.a->trigger_ || k.b->trigger_;
+    // Contacts between things at rest keep what they had.
+    if (!previous || isActive(*k.a) || isActive(*k.b)) narrowphase(k, previous, dt);
+    contacts_.push_back(k);
+  }
+  while (j < previous_.size()) ended_.push_back(previous_[j++]);
+  for (const Contact& k : ended_)
+    for (Collider* side : {k.a, k.b})
+      if (side->body_) side->body_->wakeUp();
+}
+
+void PhysicsWorld::solve(float dt) {
+  solverBodies_.assign(bodies_.size() + 1, SolverBody{});  // index 0 stands for every static collider
+  for (const Rigidbody* b : bodies_) {
+    SolverBody& s = solverBodies_[b->solverIndex_];
+    const Mat3 r = Mat3::rotation(b->pose_.rotation);
+    s.com = b->pose_.position + r * b->localCenter_;
+    s.q = b->pose_.rotation;
+    s.rotation = r;
+    s.v = b->velocity_;
+    s.w = b->angularVelocity_;
+    if (b->isKinematic || b->asleep_) continue;
+    s.invMass = b->freePosition() * b->invMass_;
+    s.invInertia = maskAxes(r * b->invInertiaLocal_ * r.transposed(), b->freeRotation());
+  }
+  startBodies_ = solverBodies_;
+
+  solverContacts_.clear();
+  solverOf_.assign(contacts_.size(), -1);
+  for (size_t k = 0; k < contacts_.size(); ++k) {
+    const Contact& c = contacts_[k];
+    if (c.trigger || c.manifold.count == 0 || !(isActive(*c.a) || isActive(*c.b))) continue;
+    SolverContact& sc = solverContacts_.emplace_back();
+    sc.a = c.a->body_ ? c.a->body_->solverIndex_ : 0;
+    sc.b = c.b->body_ ? c.b->body_->solverIndex_ : 0;
+    sc.normal = c.manifold.normal;
+    if (sc.b == 0) {  // the solver wants the static world first
+      std::swap(sc.a, sc.b);
+      sc.normal = -sc.normal;
+    }
+    sc.friction = 0.5f * (c.a->friction + c.b->friction);
+    sc.count = c.manifold.count;
+    const SolverBody& a = solverBodies_[sc.a];
+    const SolverBody& b = solverBodies_[sc.b];
+    for (int i = 0; i < sc.count; ++i) {
+      const ContactPoint& p = c.manifold.points[i];
+      SolverPoint& sp = sc.points[i];
+      const Vec3 half = sc.normal * (p.separation * 0.5f);
+      sp.rA = p.position - a.com;
+      sp.rB = p.position - b.com;
+      sp.localA = a.rotation.transposedTimes(p.position - half - a.com);
+      sp.localB = b.rotation.transposedTimes(p.position + half - b.com);
+      sp.separation = p.separation;
+      sp.row.impulse = c.impulses[i];
+    }
+    sc.slide[0].impulse = c.friction[0];
+    sc.slide[1].impulse = c.friction[1];
+    sc.twist.impulse = c.friction[2];
+    solverOf_[k] = static_cast<int>(solverContacts_.size()) - 1;
+  }
+
+  prepareContacts(solverBodies_, solverContacts_);
+  warmStart(solverBodies_, solverContacts_);
+  for (int i = 0; i < kVelocityIterations; ++i)
+    if (!solveVelocities(solverBodies_, solverContacts_, 1 / dt, kConverged)) break;
+
+  for (const Rigidbody* b : bodies_) {
+    SolverBody& s = solverBodies_[b->solverIndex_];
+    if (b->isKinematic) {
+      if (!b->kinematicMoving_) continue;
+      s.com = b->kinematicTarget_.position + b->kinematicTarget_.rotation * b->localCenter_;
+      s.q = b->kinematicTarget_.rotation;
+      s.rotation = Mat3::rotation(s.q);
+      continue;
+    }
+    if (b->asleep_) continue;
+    s.com += s.v * dt;
+    if (s.w != Vec3{}) {
+      s.q = rotated(s.q, s.w * dt);
+      s.rotation = Mat3::rotation(s.q);
+    }
+  }
+  for (int i = 0; i < kPositionIterations; ++i)
+    if (solvePositions(solverBodies_, solverContacts_)) break;
+
+  for (size_t k = 0; k < contacts_.size(); ++k) {
+    if (solverOf_[k] < 0) continue;
+    const SolverContact& sc = solverContacts_[solverOf_[k]];
+    Contact& c = contacts_[k];
+    for (int i = 0; i < sc.count; ++i) c.impulses[i] = sc.points[i].row.impulse;
+    c.friction[0] = sc.slide[0].impulse;
+    c.friction[1] = sc.slide[1].impulse;
+    c.friction[2] = sc.twist.impulse;
+  }
+}
+
+void PhysicsWorld::updateSleep(float dt) {
+  std::vector<int> root(bodies_.size() + 1);
+  for (size_t i = 0; i < root.size(); ++i) root[i] = static_cast<int>(i);
+  auto findRoot = [&](int i) {
+    while (root[i] != i) i = root[i] = root[root[i]];
+    return i;
+  };
+  auto awakeDynamic = [](const Rigidbody* b) { return b && !b->isKinematic && !b->asleep_; };
+  for (Rigidbody* b : bodies_) {
+    if (!awakeDynamic(b)) continue;
+    const SolverBody& s = solverBodies_[b->solverIndex_];
+    const bool still = s.v.lengthSquared() < kSleepSpeed * kSleepSpeed && s.w.lengthSquared() < kSleepSpeed * kSleepSpeed;
+    b->restTime_ = still ? b->restTime_ + dt : 0;
+  }
+  for (const Contact& c : contacts_) {
+    if (c.trigger || !c.touching) continue;
+    Rigidbody* a = c.a->body_;
+    Rigidbody* b = c.b->body_;
+    if (awakeDynamic(a) && awakeDynamic(b)) {
+      root[findRoot(a->solverIndex_)] = findRoot(b->solverIndex_);
+    } else {
+      // Resting on something that moves is not rest.
+      if (awakeDynamic(a) && isActive(*c.b)) a->restTime_ = 0;
+      if (awakeDynamic(b) && isActive(*c.a)) b->restTime_ = 0;
+    }
+  }
+  std::vector<float> islandRest(root.size(), kTimeToSleep);
+  for (const Rigidbody* b : bodies_)
+    if (awakeDynamic(b)) islandRest[findRoot(b->solverIndex_)] = std::min(islandRest[findRoot(b->solverIndex_)], b->restTime_);
+  for (Rigidbody* b : bodies_) {
+    if (!awakeDynamic(b) || islandRest[findRoot(b->solverIndex_)] < kTimeToSleep) continue;
+    b->asleep_ = true;
+    SolverBody& s = solverBodies_[b->solverIndex_];
+    s.v = s.w = {};
+  }
+}
+
+void PhysicsWorld::writeBack() {
+  for (Rigidbody* b : bodies_) {
+    if (b->isKinematic) {
+      if (b->kinematicMoving_) b->pose_ = b->kinematicTarget_;
+      continue;
+    }
+    const SolverBody& s = solverBodies_[b->solverIndex_];
+    const SolverBody& s0 = startBodies_[b->solverIndex_];
+    b->velocity_ = s.v;
+    b->angularVelocity_ = s.w;
+    if (s.com == s0.com && s.q == s0.q) continue;
+    Placement p = b->pose_;
+    if (!(s.q == s0.q)) p.rotation = s.q;
+    // Moved by the change of the centre and by turning about it; exact on frozen axes.
+    p.position += (s.com - s0.com) - (p.rotation * b->localCenter_ - b->pose_.rotation * b->localCenter_);
+    const Vec3 free = b->freePosition();
+    for (int i = 0; i < 3; ++i)
+      if (free[i] == 0) p.position[i] = b->pose_.position[i];
+    SceneObject& o = b->object();
+    if (!(p.position == b->pose_.position)) o.setPosition(p.position);
+    if (!(p.rotation == b->pose_.rotation)) o.setRotation(p.rotation);
+    b->pose_ = p;
+    b->written_ = worldPlacement(o);
+  }
+}
+
+// ---- Events -------------------------------------------------------------------
+
+void PhysicsWorld::queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
+                               Vec3 normal) const {
+  auto to = [&](const Collider& self, const Collider& other, Vec3 n) {
+    out.push_back({kind, &self.object(), &other.object(), point, n});
+    // A collider under its body's object tells the body's object too.
+    if (self.body_ && &self.body_->object() != &self.object())
+      out.push_back({kind, &self.body_->object(), &other.object(), point, n});
+  };
+  to(a, b, -normal);
+  to(b, a, normal);
+}
+
+// Touching is judged after the step, where the bodies ended up.
+void PhysicsWorld::updateTouching() {
+  for (size_t k = 0; k < contacts_.size(); ++k) {
+    Contact& c = contacts_[k];
+    c.wasTouching = c.touching;
+    if (c.manifold.count == 0) {
+      c.touching = false;
+      continue;
+    }
+    if (solverOf_[k] < 0 && !isActive(*c.a) && !isActive(*c.b)) continue;  // at rest: as before
+    float s = std::numeric_limits<float>::max();
+    for (int i = 0; i < c.manifold.count; ++i) {
+      if (solverOf_[k] >= 0) {
+        s = std::min(s, separationNow(solverBodies_, solverContacts_[solverOf_[k]], i));
+        continue;
+      }
+      const ContactPoint& p = c.manifold.points[i];
+      const Vec3 half = c.manifold.normal * (p.separation * 0.5f);
+      const int ia = c.a->body_ ? c.a->body_->solverIndex_ : 0, ib = c.b->body_ ? c.b->body_->solverIndex_ : 0;
+      const Vec3 pa = carried(startBodies_[ia], solverBodies_[ia], p.position - half);
+      const Vec3 pb = carried(startBodies_[ib], solverBodies_[ib], p.position + half);
+      s = std::min(s, dot(pb - pa, c.manifold.normal));
+    }
+    c.touching = c.trigger ? s < 0 : s <= kContactOffset;
+  }
+}
+
+void PhysicsWorld::collectEvents() {
+  events_ = std::move(pendingEnds_);
+  pendingEnds_.clear();
+  triggerEvents_.clear();
+  for (const Contact& c : ended_)
+    if (!c.trigger && c.touching) queueEvents(events_, EventKind::End, *c.a, *c.b, c.point, c.normal);
+  for (const Contact& c : contacts_) {
+    if (c.trigger) {
+      if (c.touching && !c.wasTouching)
+        queueEvents(triggerEvents_, EventKind::TriggerEntered, *c.a, *c.b, c.point, c.normal);
+    } else if (c.touching) {
+      queueEvents(events_, c.wasTouching ? EventKind::Persist : EventKind::Begin, *c.a, *c.b, c.point, c.normal);
+    } else if (c.wasTouching) {
+      queueEvents(events_, EventKind::End, *c.a, *c.b, c.point, c.normal);
+    }
+  }
+  events_.insert(events_.end(), triggerEvents_.begin(), triggerEvents_.end());
+}
+
+void PhysicsWorld::deliverEvents() {
+  // A callback may destroy objects (objectDestroyed marks their events), add
+  // components, or switch colliders off (their ends wait for the next step);
+  // none of that moves events_.
+  for (size_t i = 0; i < events_.size(); ++i) {
+    if (!events_[i].valid) continue;
+    const Event e = events_[i];
+    const Collision hit{e.other, e.other->tag, e.point, e.normal};
+    for (size_t k = 0; events_[i].valid && k < e.self->components().size(); ++k) {
+      Component* c = e.self->components()[k].get();
+      if (!c->isActiveAndEnabled()) continue;
+      switch (e.kind) {
+        case EventKind::Begin: c->onCollisionBegin(hit); break;
+        case EventKind::Persist: c->onCollisionPersist(hit); break;
+        case EventKind::End: c->onCollisionEnd(hit); break;
+        case EventKind::TriggerEntered: c->onTriggerEntered(hit); break;
+      }
+    }
+  }
+  events_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+// The physics of one world: steps every Rigidbody and Collider once per fixed
+// physics step, then tells the components of both objects of each contact
+// what happened in that step. Get it with world.system<PhysicsWorld>().
+//
+// One step: read the transforms (the game may have moved anything), apply
+// gravity and forces, find pairs, build contacts, solve, write the transforms
+// back, then deliver, in this order: contacts that ended, contacts that began
+// or persist, triggers entered. Everything runs in a fixed order, so the same
+// input gives the same result in every build.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/system.h"
+#include "engine/physics/broadphase.h"
+#include "engine/physics/contact_solver.h"
+#include "engine/physics/narrowphase.h"
+
+namespace engine {
+
+class World;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public System {
+ public:
+  explicit PhysicsWorld(World& world);
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(Vec3 g);  // takes effect at the next step; a change wakes sleeping bodies
+
+  void physicsStep(float dt) override;
+  void objectDestroyed(SceneObject& object) override;
+
+  // Called by the components as they are switched on and off.
+  void add(Rigidbody& body);
+  void remove(Rigidbody& body);
+  void add(Collider& collider);
+  void remove(Collider& collider);
+
+ private:
+  enum class EventKind { Begin, Persist, End, TriggerEntered };
+  struct Contact {
+    Collider* a = nullptr;  // a has the lower id
+    Collider* b = nullptr;
+    uint64_t key = 0;
+    bool trigger = false;
+    bool touching = false;  // solid: within touching distance after the step; trigger: overlapping
+    bool wasTouching = false;
+    physics::Manifold manifold;
+    Vec3 point, normal;     // the deepest point and the normal when last seen, for the events
+    Vec3 anchors[4];        // the points in a's frame, to carry impulses to the next step
+    float impulses[4] = {};    // normal, per point
+    float friction[3] = {};    // along the surface and twisting, for the whole contact
+  };
+  struct Candidate {  // a pair whose bounds overlap this step
+    uint64_t key;
+    Collider* a;  // a has the lower id
+    Collider* b;
+  };
+  struct Event {
+    EventKind kind;
+    SceneObject* self;
+    SceneObject* other;
+    Vec3 point, normal;
+    bool valid = true;
+  };
+
+  void syncBodies(float dt);
+  void syncColliders();
+  void updateMass();
+  void integrateForces(float dt);
+  void findPairs(float dt);
+  void updateContacts(float dt);
+  void solve(float dt);
+  void updateTouching();
+  void updateSleep(float dt);
+  void writeBack();
+  void collectEvents();
+  void deliverEvents();
+
+  void resolveBody(Collider& c);
+  Collider* find(uint32_t id) const;
+  bool isActive(const Collider& c) const;
+  bool canPair(const Collider& a, const Collider& b) const;
+  void addPair(Collider* x, Collider* y);
+  void rebuildTree();
+  void narrowphase(Contact& contact, const Contact* previous, float dt);
+  Vec3 anchorIn(const Collider& c, Vec3 world) const;
+  void queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
+                   Vec3 normal) const;
+  void endContacts(const Collider& c);
+
+  World& world_;
+  Vec3 gravity_{0, -9.81f, 0};
+  std::vector<Rigidbody*> bodies_;    // registration order
+  std::vector<Collider*> colliders_;  // registration order, so ascending ids
+  uint32_t nextId_ = 1;
+  bool treeDirty_ = false;
+  bool bodiesChanged_ = false;
+  physics::StaticTree tree_;
+  std::vector<Collider*> movers_;  // this step: colliders on bodies and statics that have moved
+  std::vector<physics::Proxy> moving_;
+  std::vector<Candidate> pairs_;
+  std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
+  std::vector<Contact> contacts_, previous_;  // sorted by key
+  std::vector<Contact> ended_;                 // pairs gone this step
+  std::vector<physics::SolverBody> solverBodies_, startBodies_;
+  std::vector<physics::SolverContact> solverContacts_;
+  std::vector<int> solverOf_;  // contact index -> solver contact index, or -1
+  std::vector<Event> events_, pendingEnds_, triggerEvents_;
+};
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+struct ContactsTest : ::testing::Test {
+  World world;
+  PhysicsWorld& physics = world.system<PhysicsWorld>();
+  void SetUp() override { physics.setGravity({}); }
+};
+
+struct PairCase {
+  Shape moving, still;
+};
+
+std::string caseName(const PairCase& c) { return std::string(name(c.moving)) + " onto " + name(c.still); }
+
+const PairCase kPairs[] = {
+    {Shape::Box, Shape::Box},         {Shape::Box, Shape::Sphere},     {Shape::Box, Shape::Capsule},
+    {Shape::Sphere, Shape::Box},      {Shape::Sphere, Shape::Sphere},  {Shape::Sphere, Shape::Capsule},
+    {Shape::Capsule, Shape::Box},     {Shape::Capsule, Shape::Sphere}, {Shape::Capsule, Shape::Capsule},
+};
+
+// A body comes down onto a static shape, rests on it, then leaves it: both
+// objects hear begin once, persist on every step in between, then end once.
+TEST_F(ContactsTest, BeginPersistEndForEveryShapePair) {
+  for (const PairCase& c : kPairs) {
+    SCOPED_TRACE(caseName(c));
+    World w;
+    w.system<PhysicsWorld>().setGravity({});
+    SceneObject* ground = w.create("ground");
+    ground->tag = "Ground";
+    addShape(*ground, c.still);
+    ContactLog* groundLog = ground->add<ContactLog>();
+    SceneObject* runner = w.create("runner");
+    runner->tag = "Player";
+    runner->setPosition({0, 3, 0});
+    addShape(*runner, c.moving);
+    auto* body = runner->add<Rigidbody>();
+    body->setVelocity({0, -2, 0});
+    ContactLog* log = runner->add<ContactLog>();
+    run(w, 60);
+    const float restY = runner->position().y;
+    EXPECT_NEAR(body->velocity().y, 0, 1e-3);
+    body->setVelocity({0, 2, 0});
+    run(w, 20);
+    EXPECT_GT(runner->position().y, restY + 0.5f);
+    EXPECT_EQ(log->summary(false), "begin:Ground persist:Ground* end:Ground");
+    EXPECT_EQ(groundLog->summary(false), "begin:Player persist:Player* end:Player");
+    EXPECT_EQ(log->events.size(), groundLog->events.size());
+    EXPECT_EQ(log->last.other, ground);
+    EXPECT_NEAR(log->last.normal.y, 1, 1e-3);  // from the other object towards this one
+    EXPECT_NEAR(groundLog->last.normal.y, -1, 1e-3);
+  }
+}
+
+// The same pairs through a trigger: entered once on both sides, no collision, no slowing down.
+TEST_F(ContactsTest, TriggerEnteredOnceForEveryShapePair) {
+  for (const PairCase& c : kPairs) {
+    SCOPED_TRACE(caseName(c));
+    World w;
+    w.system<PhysicsWorld>().setGravity({});
+    SceneObject* zone = w.create("zone");
+    zone->tag = "soda";
+    addShape(*zone, c.still)->setTrigger(true);
+    ContactLog* zoneLog = zone->add<ContactLog>();
+    SceneObject* runner = w.create("runner");
+    runner->tag = "Player";
+    runner->setPosition({0, 3, 0});
+    addShape(*runner, c.moving);
+    runner->add<Rigidbody>()->setVelocity({0, -2, 0});
+    ContactLog* log = runner->add<ContactLog>();
+    run(w, 150);
+    EXPECT_NEAR(runner->position().y, 3 - 2 * 150 * 0.02f, 1e-3);
+    EXPECT_EQ(log->summary(), "trigger:soda");
+    EXPECT_EQ(zoneLog->summary(), "trigger:Player");
+  }
+}
+
+TEST_F(ContactsTest, SwitchingAColliderOffEndsTheContactAndOnBeginsItAgain) {
+  physics.setGravity({0, -9.81f, 0});
+  SceneObject* ground = staticBox(world, {0, -0.5f, 0}, {4, 1, 4});
+  SceneObject* crate = world.create("crate");
+  crate->setPosition({0, 0.5f, 0});
+  crate->add<BoxCollider>();
+  crate->add<Rigidbody>();
+  ContactLog* log = crate->add<ContactLog>();
+  run(world, 40);  // long enough to fall asleep: ending must wake it
+  ASSERT_TRUE(crate->get<Rigidbody>()->isSleeping());
+  ground->get<BoxCollider>()->setEnabled(false);
+  run(world, 5);
+  EXPECT_EQ(log->summary(false), "begin:Ground persist:Ground* end:Ground");
+  EXPECT_LT(crate->position().y, 0.45f);
+  log->events.clear();
+  ground->get<BoxCollider>()->setEnabled(true);  // overlapping now: pushed out, touching again
+  run(world, 2);
+  EXPECT_EQ(log->summary(), "begin:Ground persist:Ground");
+  log->events.clear();
+  ground->setActive(false);  // an inactive object's collider is off too
+  run(world, 1);
+  EXPECT_EQ(log->summary(), "end:Ground");
+}
+
+// A collider under the body's object: its object and the body's object both hear of it.
+TEST_F(ContactsTest, ChildColliderMovesWithItsBodyAndTellsBothObjects) {
+  physics.setGravity({0, -9.81f, 0});
+  staticBox(world, {0, -0.5f, 0}, {10, 1, 10});
+  SceneObject* root = world.create("root");
+  root->setPosition({1, 3, 0});
+  root->add<Rigidbody>()->freezeRotationZ = true;
+  ContactLog* rootLog = root->add<ContactLog>();
+  SceneObject* foot = world.create("foot", root);
+  foot->setLocalPosition({0, -1, 0});
+  foot->add<SphereCollider>()->setRadius(0.25f);
+  ContactLog* footLog = foot->add<ContactLog>();
+  run(world, 60);
+  EXPECT_NEAR(root->position().y, 1.25f, 0.01);  // the foot's sphere rests on the ground
+  EXPECT_NEAR(foot->position().y, 0.25f, 0.01);
+  EXPECT_EQ(footLog->events.front(), "begin:Ground");
+  EXPECT_EQ(rootLog->events, footLog->events);
+}
+
+// Callbacks that destroy things mid-delivery: the rest of the step's events skip what is gone.
+class Wrecker : public Component {
+  FIZZ_COMPONENT(Wrecker)
+  static void reflect(Reflect<Wrecker>&) {}
+  enum class Mode { DestroyOther, DeactivateSelf, UnloadScene } mode = Mode::DestroyOther;
+  int calls = 0;
+  void onCollisionBegin(const Collision& c) override {
+    ++calls;
+    switch (mode) {
+      case Mode::DestroyOther: world().destroy(c.other); break;
+      case Mode::DeactivateSelf: object().setActive(false); break;
+      case Mode::UnloadScene: world().unloadScene(); break;
+    }
+  }
+};
+
+TEST_F(ContactsTest, DestroyingObjectsDuringDeliveryIsSafe) {
+  for (Wrecker::Mode mode : {Wrecker::Mode::DestroyOther, Wrecker::Mode::DeactivateSelf, Wrecker::Mode::UnloadScene}) {
+    World w;
+    w.system<PhysicsWorld>();
+    // Two bodies land on one floor in the same step; the first callback pulls things away.
+    SceneObject* floor = staticBox(w, {0, -0.5f, 0}, {10, 1, 10});
+    ContactLog* floorLog = floor->add<ContactLog>();
+    std::vector<Wrecker*> wreckers;
+    for (float x : {-2.0f, 2.0f}) {
+      SceneObject* o = w.create("falling");
+      o->setPosition({x, 0.6f, 0});
+      o->add<BoxCollider>();
+      o->add<Rigidbody>();
+      wreckers.push_back(o->add<Wrecker>());
+      wreckers.back()->mode = mode;
+      o->add<ContactLog>();
+    }
+    run(w, 20);
+    if (mode == Wrecker::Mode::DestroyOther) {
+      // Each lander destroys the floor at the end of the frame; the floor heard both begins first.
+      EXPECT_EQ(wreckers[0]->calls, 1);
+      EXPECT_EQ(wreckers[1]->calls, 1);
+      EXPECT_EQ(w.find("static"), nullptr);
+    } else if (mode == Wrecker::Mode::DeactivateSelf) {
+      EXPECT_EQ(wreckers[0]->calls, 1);
+      EXPECT_EQ(wreckers[1]->calls, 1);
+      EXPECT_EQ(floorLog->summary(), "begin:Untagged*2 end:Untagged*2");
+    } else {
+      EXPECT_EQ(w.objectCount(), 0u);
+    }
+  }
+}
+
+}  // namespace

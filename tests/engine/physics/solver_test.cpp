@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// Moves its object along world z by setting the position every physics step, as the runner does.
+class Mover : public Component {
+  FIZZ_COMPONENT(Mover)
+  static void reflect(Reflect<Mover>&) {}
+  float speed = 4.5f;
+  void onPhysicsStep() override { object().translate({0, 0, speed * world().time().deltaTime}); }
+};
+
+// Counts the contacts in progress, to see that the runner never leaves the ground.
+class GroundCount : public Component {
+  FIZZ_COMPONENT(GroundCount)
+  static void reflect(Reflect<GroundCount>&) {}
+  int touching = 0;
+  int lowest = 1 << 20;
+  void onCollisionBegin(const Collision&) override { ++touching; }
+  void onCollisionEnd(const Collision&) override { --touching; }
+  void onPhysicsStep() override { lowest = std::min(lowest, touching); }
+};
+
+struct SolverTest : ::testing::Test {
+  World world;
+  PhysicsWorld& physics = world.system<PhysicsWorld>();
+
+  // The runner: a capsule of radius 0.3 and height 1.2 that does not turn, standing at y.
+  SceneObject* runner(Vec3 at) {
+    SceneObject* o = world.create("runner");
+    o->tag = "Player";
+    o->setPosition(at);
+    auto* shape = o->add<CapsuleCollider>();
+    shape->setRadius(0.3f);
+    shape->setHeight(1.2f);
+    auto* body = o->add<Rigidbody>();
+    body->freezeRotationX = body->freezeRotationY = body->freezeRotationZ = true;
+    return o;
+  }
+  // A row of unit blocks along z with their tops at y = 0.5.
+  void row(int blocks) {
+    for (int i = 0; i < blocks; ++i) staticBox(world, {0, 0, static_cast<float>(i)}, {1, 1, 1});
+  }
+};
+
+TEST_F(SolverTest, CapsuleDisplacedAlongARowOfBoxesStaysOnTopAtConstantHeight) {
+  row(30);
+  SceneObject* o = runner({0, 1.1f, 0});
+  run(world, 10);  // settle
+  o->add<Mover>();
+  auto* ground = o->add<GroundCount>();
+  ground->touching = 1;
+  ground->lowest = 1;
+  const float startY = o->position().y;
+  const float startZ = o->position().z;
+  float low = startY, high = startY;
+  for (int i = 0; i < 120; ++i) {
+    run(world, 1);
+    low = std::min(low, o->position().y);
+    high = std::max(high, o->position().y);
+  }
+  EXPECT_NEAR(startY, 1.1f, 0.006f);  // resting on the blocks, no deeper than the slop
+  EXPECT_LT(high - low, 1e-4f);       // no jitter, no sinking across the seams
+  EXPECT_NEAR(o->position().z, startZ + 120 * 4.5f * kDt, 1e-3);
+  EXPECT_EQ(o->position().x, 0.0f);
+  EXPECT_GE(ground->lowest, 1);  // always on some block
+  EXPECT_NEAR(o->get<Rigidbody>()->velocity().length(), 0, 1e-3);
+}
+
+// Run into a block's face: the runner stops against it at the same height, every step.
+TEST_F(SolverTest, CapsuleDisplacedIntoAFaceStaysAgainstIt) {
+  row(20);
+  staticBox(world, {0, 1.5f, 10}, {1, 2, 1}, "Enemy");  // face at z = 9.5
+  SceneObject* o = runner({0, 1.1f, 5});
+  run(world, 10);
+  o->add<Mover>();
+  for (int i = 0; i < 150; ++i) {
+    run(world, 1);
+    if (i > 60) {
+      ASSERT_NEAR(o->position().z, 9.5f - 0.3f, 0.02f) << i;
+      ASSERT_NEAR(o->position().y, 1.1f, 0.006f) << i;
+    }
+  }
+  EXPECT_NEAR(o->get<Rigidbody>()->velocity().length(), 0, 1e-3);
+}
+
+// Pushed into a wall every step while falling beside it, the runner still falls freely:
+// removing overlap is not a push that friction could hold on to.
+TEST_F(SolverTest, DisplacementIntoAWallDoesNotHoldTheBodyUp) {
+  staticBox(world, {0, 0, 1}, {4, 20, 1});  // face at z = 0.5
+  SceneObject* o = runner({0, 5, 0.5f - 0.3f});
+  o->add<Mover>();
+  run(world, 25);
+  const float t = 25 * kDt;
+  EXPECT_NEAR(o->get<Rigidbody>()->velocity().y, -9.81f * t, 0.05f);
+  EXPECT_NEAR(o->position().z, 0.2f, 0.02f);
+}
+
+TEST_F(SolverTest, BoxStackComesToRest) {
+  staticBox(world, {0, -0.5f, 0}, {10, 1, 10});
+  std::vector<SceneObject*> boxes;
+  for (int i = 0; i < 3; ++i) {
+    SceneObject* b = world.create("box");
+    b->setPosition({0.05f * i, 0.55f + 1.05f * i, 0});  // small gaps and offsets: they drop and settle
+    b->add<BoxCollider>();
+    b->add<Rigidbody>();
+    boxes.push_back(b);
+  }
+  // Falling platforms: one lands on top of the stack later.
+  SceneObject* late = world.create("late");
+  late->setPosition({0.2f, 6, 0.1f});
+  late->add<BoxCollider>();
+  late->add<Rigidbody>();
+  boxes.push_back(late);
+  run(world, 250);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Rigidbody* rb = boxes[i]->get<Rigidbody>();
+    EXPECT_TRUE(rb->isSleeping());
+    EXPECT_NEAR(boxes[i]->position().y, 0.5f + i, 0.02f);
+    EXPECT_NEAR(boxes[i]->position().x, i == 3 ? 0.2f : 0.05f * i, 0.02f);
+    EXPECT_NEAR(boxes[i]->position().z, i == 3 ? 0.1f : 0.0f, 0.02f);
+    const Vec3 up = boxes[i]->rotation() * Vec3::up();
+    EXPECT_GT(up.y, 0.999f);  // still upright
+  }
+}
+
+struct FastCase {
+  Shape shape;
+  float speed;
+};
+
+// A body at the game's top speeds (and beyond) against a 0.5-thick wall stops at it.
+TEST_F(SolverTest, FastBodiesDoNotPassAThinWall) {
+  for (const FastCase& c : {FastCase{Shape::Sphere, 40}, FastCase{Shape::Sphere, 120}, FastCase{Shape::Box, 40},
+                            FastCase{Shape::Capsule, 60}}) {
+    SCOPED_TRACE(std::string(name(c.shape)) + " at " + std::to_string(c.speed));
+    World w;
+    w.system<PhysicsWorld>().setGravity({});
+    staticBox(w, {0, 0, 10}, {4, 4, 0.5f});  // near face at z = 9.75
+    SceneObject* o = w.create("shot");
+    addShape(*o, c.shape);
+    o->setLocalScale({0.5f, 0.5f, 0.5f});
+    auto* rb = o->add<Rigidbody>();
+    rb->setVelocity({0, 0, c.speed});
+    for (int i = 0; i < 40; ++i) {
+      run(w, 1);
+      ASSERT_LT(o->position().z, 9.75f) << i;
+    }
+    EXPECT_NEAR(rb->velocity().z, 0, 0.01);
+  }
+}
+
+}  // namespace
