@@ -13,6 +13,7 @@
 #include "app/game_setup.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/field_json.h"
 #include "engine/scene/scene_path.h"
 #include "engine/services/analytics.h"
@@ -421,7 +422,8 @@ int runScenario(const Options& o) {
   report["fields"] = fieldsReport(world);
   report["objects"] = objectsReport(world);
   report["timeScale"] = engine::shortestDouble(world.time().timeScale);
-  report["gravity"] = nullptr;
+  const engine::Vec3 g = world.system<engine::PhysicsWorld>().gravity();
+  report["gravity"] = {engine::shortestDouble(g.x), engine::shortestDouble(g.y), engine::shortestDouble(g.z)};
   if (!ok) report["error"] = scenario.error();
 
   std::ofstream out(o.report, std::ios::binary | std::ios::trunc);

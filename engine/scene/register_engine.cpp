@@ -7,11 +7,13 @@
 #include "engine/media/register_media.h"
 #include "engine/media/sound_clip.h"
 #include "engine/media/texture.h"
+#include "engine/physics/register.h"
 #include "engine/ui/register_ui.h"
 
 namespace engine {
 
 void registerEngineComponents() {
+  registerPhysicsComponents();
   registerMediaComponents();
   registerUiComponents();
   auto& registry = Registry::instance();

@@ -1,6 +1,7 @@
 #pragma once
 // The component kind that the runner's test scene (assets/scenes/test/runner.json) is built around.
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/services/analytics.h"
 #include "engine/services/vibrator.h"
 #include "engine/tween/tweens.h"
@@ -22,7 +23,8 @@ class ScenarioProbe : public engine::Component {
         .op("Buzz", &ScenarioProbe::Buzz)
         .op("Track", &ScenarioProbe::Track)
         .op("Save", &ScenarioProbe::Save)
-        .op("Roll", &ScenarioProbe::Roll);
+        .op("Roll", &ScenarioProbe::Roll)
+        .op("Gravity", &ScenarioProbe::Gravity);
   }
   int clicks = 0;
   int waitDoneFrame = -1;
@@ -44,6 +46,7 @@ class ScenarioProbe : public engine::Component {
   void Buzz(int ms) { world().services().get<engine::Vibrator>()->vibrate(ms); }
   void Track(std::string name) { world().services().get<engine::Analytics>()->logEvent(name, "level", 1); }
   void Save(int value) { world().prefs().setInt("probe", value); }
+  void Gravity(float y) { world().system<engine::PhysicsWorld>().setGravity({0, y, 0}); }
   void Roll() { note += std::to_string(world().random().range(0, 1000)) + " "; }
 
  private:

@@ -94,6 +94,9 @@ TEST_F(ScenarioTest, ReportShowsPrefsEventsFieldsAndObjects) {
   EXPECT_EQ(report["objects"]["Canvas/Hidden"]["active"], false);
   EXPECT_EQ(report["objects"]["Probe"]["tag"], "Player");
   EXPECT_EQ(report["timeScale"], 1.0);
+  EXPECT_EQ(report["gravity"], Json::parse("[0, -9.81, 0]"));
+  ASSERT_EQ(run(R"([{"call": "ScenarioProbe.Gravity", "args": [-20.5]}])"), 0) << reportText();
+  EXPECT_EQ(report["gravity"], Json::parse("[0, -20.5, 0]"));
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"prefs", "log", "events", "haptics", "fields", "objects", "timeScale", "gravity"}));
