@@ -5,6 +5,10 @@
 #include "game/economy/Store.h"
 #include "game/economy/SwitchVibration.h"
 #include "game/level/GoToPointAutomatic.h"
+#include "game/runner/BounceSet.h"
+#include "game/runner/CameraFollow.h"
+#include "game/runner/EndDetector.h"
+#include "game/runner/Player.h"
 
 namespace game {
 
@@ -14,6 +18,10 @@ void registerGameComponents() {
   registry.add<Store>();
   registry.add<ChestRewardController>();
   registry.add<GoToPointAutomatic>();
+  registry.add<Player>();
+  registry.add<CameraFollow>();
+  registry.add<EndDetector>();
+  registry.add<BounceSet>();
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ class Animator;
 namespace game {
 
 class LevelGenerator;
+class GenerateScoreRoad;
 class CameraFollow;
 
 class Player : public engine::Component {
@@ -42,6 +43,7 @@ class Player : public engine::Component {
 
   // ---- Fields, in declaration order. Scene-set unless noted.
   engine::Ref<game::LevelGenerator> levelGenerator;
+  engine::Ref<game::GenerateScoreRoad> goalPlataform;  // found when a run starts
   engine::Ref<engine::Slider> barProgress;
   engine::Ref<engine::SceneObject> gameOverPanel;
   engine::Ref<engine::SceneObject> gamePanel;
@@ -96,6 +98,7 @@ class Player : public engine::Component {
 
   // ---- Operations
   void Play();
+  float BarProgressValue();
   void setSodaAmount();
   void RestoreCharacter();
   static void SetHatNumber(engine::Prefs& prefs, int number);
@@ -129,6 +132,8 @@ class Player : public engine::Component {
   void showSodaLabel(const std::string& text);
   void setMeterFill(float fill);
   void pulse(int milliseconds);
+  void setAnim(const char* parameter, bool value);
+  void setGravity(float y);
 };
 
 }  // namespace game

@@ -1,0 +1,456 @@
+#include "game/runner/Player.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/media/animator.h"
+#include "engine/media/camera.h"
+#include "engine/media/material.h"
+#include "engine/media/mesh_renderer.h"
+#include "engine/media/particle_emitter.h"
+#include "engine/media/skinned_mesh_renderer.h"
+#include "engine/media/sound_clip.h"
+#include "engine/media/sound_source.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/common/events.h"
+#include "game/common/tags.h"
+#include "game/economy/Vibration.h"
+#include "game/level/GenerateScoreRoad.h"
+#include "game/level/LevelGenerator.h"
+#include "game/runner/BounceSet.h"
+#include "game/runner/CameraFollow.h"
+
+namespace game {
+
+namespace {
+
+// The soda amount as a whole number, rounded half away from zero.
+std::string wholeNumber(float value) { return std::to_string(std::lround(value)); }
+
+void show(engine::SceneObject* o, bool on) {
+  if (o) o->setActive(on);
+}
+
+template <class C>
+void show(const engine::Ref<C>& c, bool on) {
+  if (c) c->object().setActive(on);
+}
+
+}  // namespace
+
+void Player::reflect(engine::Reflect<Player>& r) {
+  r.field("levelGenerator", &Player::levelGenerator)
+      .field("goalPlataform", &Player::goalPlataform)
+      .field("barProgress", &Player::barProgress)
+      .field("gameOverPanel", &Player::gameOverPanel)
+      .field("gamePanel", &Player::gamePanel)
+      .field("menuPanel", &Player::menuPanel)
+      .field("levelCompletedPanel", &Player::levelCompletedPanel)
+      .field("decressValue", &Player::decressValue)
+      .field("animationScaleValue", &Player::animationScaleValue)
+      .field("Back", &Player::Back)
+      .field("waterJet", &Player::waterJet)
+      .field("timeToLoseLiquid", &Player::timeToLoseLiquid)
+      .field("jumpForce", &Player::jumpForce)
+      .field("endAnimationForceForward", &Player::endAnimationForceForward)
+      .field("endAnimationForceVertical", &Player::endAnimationForceVertical)
+      .field("rotationCamSpeed", &Player::rotationCamSpeed)
+      .field("moveTime", &Player::moveTime)
+      .field("cameraFollow", &Player::cameraFollow)
+      .field("sodaText", &Player::sodaText)
+      .field("counterToContinueTxt", &Player::counterToContinueTxt)
+      .field("fillCoke", &Player::fillCoke)
+      .field("fillCokeParent", &Player::fillCokeParent)
+      .field("bounceParticle", &Player::bounceParticle)
+      .field("COLORS", &Player::COLORS)
+      .field("HATS", &Player::HATS)
+      .field("sodaAmount", &Player::sodaAmount)
+      .field("nextScale", &Player::nextScale)
+      .field("isJumping", &Player::isJumping)
+      .field("wasFinished", &Player::wasFinished)
+      .field("animationWasDone", &Player::animationWasDone)
+      .field("onAir", &Player::onAir)
+      .field("isPlaying", &Player::isPlaying)
+      .field("endDetected", &Player::endDetected)
+      .field("finish", &Player::finish)
+      .field("onGround", &Player::onGround)
+      .field("doAnim", &Player::doAnim)
+      .field("m_rigidbody", &Player::m_rigidbody)
+      .field("m_animator", &Player::m_animator)
+      .field("endCamPosition", &Player::endCamPosition)
+      .field("originScale", &Player::originScale)
+      .field("distanceOfLevel", &Player::distanceOfLevel)
+      .field("playerStartPosition", &Player::playerStartPosition)
+      .field("misionPassedMusic", &Player::misionPassedMusic)
+      .field("sodaSplashClip", &Player::sodaSplashClip)
+      .field("bounceSound", &Player::bounceSound)
+      .field("joy", &Player::joy)
+      .field("winning", &Player::winning)
+      .field("deathPain", &Player::deathPain)
+      .field("Audio", &Player::Audio)
+      .field("onJumpGravity", &Player::onJumpGravity)
+      .field("onFallgravity", &Player::onFallgravity)
+      .field("cokeMultiply", &Player::cokeMultiply)
+      .field("endDetector", &Player::endDetector);
+  r.op("Play", &Player::Play)
+      .op("setSodaAmount", &Player::setSodaAmount)
+      .op("RestoreCharacter", &Player::RestoreCharacter)
+      .op("FindCamera", &Player::FindCamera)
+      .op("Jump", &Player::Jump)
+      .op("StopJump", &Player::StopJump)
+      .op("ContinueWithVideo", &Player::ContinueWithVideo)
+      .op("OnReward", &Player::OnReward)
+      .op("ResetPlayer", &Player::ResetPlayer)
+      .op("resetplayerToNextLevel", &Player::resetplayerToNextLevel);
+}
+
+// ---- Creation, first frame, frame and physics step --------------------------
+
+void Player::onCreated() {
+  Audio = object().get<engine::SoundSource>();
+  isPlaying = false;
+  show(sodaText, false);
+  playerStartPosition = object().position();
+  m_rigidbody = object().get<engine::Rigidbody>();
+  m_animator = object().get<engine::Animator>();
+  if (Back) originScale = nextScale = Back->localScale();
+  show(gamePanel.get(), true);
+  show(menuPanel.get(), true);
+  showSodaLabel(wholeNumber(sodaAmount));
+}
+
+void Player::onFirstFrame() {
+  show(barProgress, false);
+  RestoreCharacter();
+  setMeterFill(0);
+  show(fillCokeParent, false);
+}
+
+void Player::onFrame() {
+  const float dt = world().time().deltaTime;
+  if (doAnim && endCamPosition)
+    endCamPosition->setLocalRotation(endCamPosition->localRotation() *
+                                     engine::Quat::axisAngle(engine::Vec3::up(), -(rotationCamSpeed * dt)));
+
+  const engine::Input& input = world().input();
+  if (input.pointerDown()) Jump();
+  if (input.pointerHeld()) Jump();
+  if (input.pointerUp()) StopJump();
+  if (!isPlaying) return;
+
+  if (barProgress) barProgress->setValue(BarProgressValue());
+  setSodaAmount();
+
+  if (endDetector && object().position().z > endDetector->position().z) {
+    isPlaying = false;
+    endDetected = true;
+    show(sodaText, false);
+    stopSequence("LoseLiquid");
+    if (waterJet) waterJet->stop();
+    isJumping = false;
+    setAnim("jump", false);
+    setAnim("run", true);
+    show(gamePanel.get(), false);
+    if (engine::Camera* camera = engine::Camera::main(world()))
+      world().system<engine::Tweens>().fieldOfView(*camera, 120, 1);
+  }
+}
+
+void Player::onPhysicsStep() {
+  if ((isPlaying || endDetected) && !finish)
+    object().translate(object().forward() * (runSpeed * world().time().deltaTime));
+}
+
+// ---- Run start, soda amount, look ---------------------------------------------
+
+void Player::Play() {
+  if (levelGenerator) levelGenerator->Play();
+  if (levelGenerator) show(levelGenerator->menuLeveltxt, false);
+  show(barProgress, true);
+  show(fillCokeParent, true);
+  showSodaLabel("0");
+  if (levelGenerator) show(levelGenerator->moneyBoard.get(), false);
+  setAnim("menu", false);
+  isPlaying = true;
+  show(menuPanel.get(), false);
+  show(gamePanel.get(), true);
+  setAnim("start", true);
+  goalPlataform = world().findFirst<GenerateScoreRoad>();
+  show(sodaText, true);
+}
+
+float Player::BarProgressValue() {
+  if (!goalPlataform || !goalPlataform->levelEndPos) return 0;
+  distanceOfLevel = engine::distance(playerStartPosition, goalPlataform->levelEndPos->position());
+  if (distanceOfLevel <= 0) return 0;  // a road ending at the start: no progress to show
+  return engine::distance(playerStartPosition, object().position()) / distanceOfLevel;
+}
+
+void Player::setSodaAmount() {
+  if (!Back) return;
+  const float amount = (Back->localScale().x - originScale.x) * 100.0f;
+  sodaAmount = amount > 0 ? amount : 0;
+}
+
+void Player::RestoreCharacter() {
+  engine::Prefs& prefs = world().prefs();
+  M_HAT = prefs.getInt("playerhat");
+  M_COLOR = prefs.getInt("playercolor");
+  for (const auto& hat : HATS) show(hat.get(), false);
+  if (M_COLOR >= 0 && static_cast<size_t>(M_COLOR) < COLORS.size()) {
+    if (auto* mesh = object().getInChild<engine::SkinnedMeshRenderer>(1)) mesh->material = COLORS[M_COLOR];
+  } else {
+    world().log().write("Player: colour " + std::to_string(M_COLOR) + " is not in COLORS");
+  }
+  if (M_HAT >= 0 && static_cast<size_t>(M_HAT) < HATS.size())
+    show(HATS[M_HAT].get(), true);
+  else
+    world().log().write("Player: hat " + std::to_string(M_HAT) + " is not in HATS");
+}
+
+void Player::SetHatNumber(engine::Prefs& prefs, int number) {
+  M_HAT = number;
+  prefs.setInt("playerhat", M_HAT);
+}
+
+void Player::SetColorNumber(engine::Prefs& prefs, int number) {
+  M_COLOR = number;
+  prefs.setInt("playercolor", M_COLOR);
+}
+
+void Player::PlaySound(engine::SoundClip* clip) {
+  if (!Audio) return;
+  Audio->clip = clip;
+  Audio->play();
+}
+
+void Player::FindCamera() { cameraFollow = world().findFirst<CameraFollow>(); }
+
+// ---- Jet, gravity and soda ------------------------------------------------------
+
+void Player::Jump() {
+  if (!isPlaying) return;
+  setGravity(onJumpGravity);
+  if (!Back || Back->localScale().x <= originScale.x) return;
+  if (!m_rigidbody) return;
+  if (m_rigidbody->velocity().y < 0) m_rigidbody->setVelocity(engine::Vec3::zero());
+  if (!isJumping) startSequence("LoseLiquid", LoseLiquid());
+  isJumping = true;
+  if (waterJet) waterJet->play();
+  const float push = jumpForce * world().time().deltaTime;
+  const float climb = m_rigidbody->velocity().y;
+  m_rigidbody->addForce({0, push, 0});
+  if (climb > push) m_rigidbody->setVelocity({0, push, 0});
+}
+
+void Player::StopJump() {
+  if (!isPlaying) return;
+  setGravity(onFallgravity);
+  pulse(100);
+  stopSequence("LoseLiquid");
+  isJumping = false;
+  if (waterJet) waterJet->stop();
+}
+
+engine::Sequence Player::LoseLiquid() {
+  for (;;) {
+    if (Back && Back->localScale().x > originScale.x) {
+      Back->setLocalScale(Back->localScale() - engine::Vec3(decressValue, decressValue, decressValue));
+      pulse(1);
+      showSodaLabel(wholeNumber(sodaAmount));
+      setMeterFill(sodaAmount * cokeMultiply);
+    } else {
+      StopJump();
+      showSodaLabel("0");
+    }
+    co_await engine::wait(timeToLoseLiquid);
+  }
+}
+
+engine::Sequence Player::emptyCokeUi() {
+  if (fillCokeParent) world().system<engine::Tweens>().scale(fillCokeParent->object(), {0.7f, 0.7f, 0.7f}, 0.5f);
+  while (fillCoke && fillCoke->fillAmount() > 0) {
+    fillCoke->setFillAmount(fillCoke->fillAmount() - 0.014f);
+    co_await engine::wait(0.04);
+  }
+}
+
+void Player::takeSoda(engine::SceneObject& pickup) {
+  if (sodaSplashClip) sodaSplashClip->play();
+  if (auto* mesh = pickup.get<engine::MeshRenderer>()) mesh->setEnabled(false);
+  if (auto* mesh = pickup.getInChild<engine::MeshRenderer>(1)) mesh->setEnabled(false);
+  if (auto* box = pickup.get<engine::BoxCollider>()) box->setEnabled(false);
+  if (auto* splash = pickup.getInChild<engine::ParticleEmitter>(0)) splash->play();
+  if (Back) {
+    const engine::Vec3 grown = Back->localScale() + engine::Vec3(animationScaleValue, animationScaleValue, animationScaleValue);
+    world().system<engine::Tweens>().scale(*Back, grown, 0.1f);
+    nextScale = grown;
+  }
+  showSodaLabel(wholeNumber(sodaAmount));
+  setMeterFill(sodaAmount * cokeMultiply);
+}
+
+void Player::bounce(engine::SceneObject& pad) {
+  PlaySound(bounceSound);
+  if (bounceParticle) bounceParticle->play();
+  setGravity(onFallgravity);
+  const BounceSet* set = pad.get<BounceSet>();
+  if (m_rigidbody && set) m_rigidbody->addForce({0, set->Jump * 100.0f * world().time().fixedDeltaTime, 0});
+  pulse(200);
+}
+
+// ---- Contacts -------------------------------------------------------------------
+
+void Player::onCollisionBegin(const engine::Collision& c) {
+  if (c.otherTag == tags::Ground) {
+    onGround = true;
+    setAnim("jump", false);
+    setAnim("run", true);
+  }
+  if (c.otherTag == tags::Enemy && isPlaying) startSequence("GameOverTransition", GameOverTransition());
+  if (c.otherTag == tags::Bounce && c.other) bounce(*c.other);
+}
+
+void Player::onCollisionPersist(const engine::Collision& c) {
+  if (c.otherTag == tags::Ground) {
+    onGround = true;
+    setAnim("jump", false);
+    setAnim("run", true);
+  }
+}
+
+void Player::onCollisionEnd(const engine::Collision& c) {
+  if (c.otherTag != tags::Ground) return;
+  onGround = false;
+  setAnim("jump", true);
+  setAnim("run", false);
+}
+
+void Player::onTriggerEntered(const engine::Collision& c) {
+  if (c.otherTag == tags::finish) {
+    finish = true;
+    show(sodaText, false);
+    stopSequence("LoseLiquid");
+    if (waterJet) waterJet->stop();
+    isJumping = false;
+    wasFinished = true;
+    setAnim("jump", false);
+    setAnim("run", true);
+    show(gamePanel.get(), false);
+  }
+  if (c.otherTag == tags::soda && c.other) takeSoda(*c.other);
+}
+
+// ---- Failure and continue ---------------------------------------------------------
+
+engine::Sequence Player::GameOverTransition() {
+  PlaySound(deathPain);
+  StopJump();
+  isPlaying = false;
+  setAnim("Playing", false);
+  setAnim("dead", true);
+  setAnim("start", false);
+  show(gamePanel.get(), false);
+  co_await engine::wait(2);
+  show(gameOverPanel.get(), true);
+}
+
+void Player::ContinueWithVideo() {
+  isPlaying = true;
+  setAnim("Playing", true);
+  setAnim("dead", false);
+  setAnim("start", true);
+  show(gamePanel.get(), true);
+  show(gameOverPanel.get(), false);
+  logEvent(world(), "AdRewardedContinueGame", "Watched");
+  object().translate({0, 10, 0});
+  startSequence("CounterToContinueWithVideo", CounterToContinueWithVideo());
+}
+
+engine::Sequence Player::CounterToContinueWithVideo() {
+  co_await engine::waitRealtime(0.1);
+  if (Back && Back->localScale().x < 1.0f) Back->setLocalScale(Back->localScale() + engine::Vec3::one());
+  setSodaAmount();
+  showSodaLabel(wholeNumber(sodaAmount));
+  if (cameraFollow) cameraFollow->SetCamFast();
+  show(counterToContinueTxt, true);
+  world().setTimeScale(0);
+  int counter = 3;
+  do {
+    if (counterToContinueTxt) counterToContinueTxt->text = std::to_string(counter);
+    co_await engine::waitRealtime(1);
+    --counter;
+  } while (counter > 0);
+  show(counterToContinueTxt, false);
+  world().setTimeScale(1);
+}
+
+void Player::OnReward() {}
+
+// ---- Resets --------------------------------------------------------------------
+
+void Player::ResetPlayer() {
+  if (levelGenerator) show(levelGenerator->menuLeveltxt, true);
+  show(barProgress, false);
+  object().setRotation(engine::Quat::identity());
+  endDetected = false;
+  finish = false;
+  if (barProgress) barProgress->setValue(0);
+  isPlaying = isJumping = wasFinished = animationWasDone = onAir = false;
+  onGround = true;
+  doAnim = false;
+  setAnim("dead", false);
+  setAnim("Playing", true);
+  if (Back) Back->setLocalScale(originScale);
+  sodaAmount = 0;
+  show(sodaText, false);
+  if (waterJet) waterJet->stop();
+  show(fillCokeParent, false);
+  setMeterFill(0);
+  if (fillCokeParent) fillCokeParent->object().setLocalScale({0.33f, 0.33f, 0.33f});
+  stopSequence("emptyCokeUi");
+}
+
+void Player::resetplayerToNextLevel() {
+  if (levelGenerator) show(levelGenerator->menuLeveltxt, true);
+  show(barProgress, false);
+  object().setRotation(engine::Quat::identity());
+  finish = isPlaying = endDetected = false;
+  for (const char* p : {"Playing", "dead", "start", "jump", "shake", "end", "stop"}) setAnim(p, false);
+  if (barProgress) barProgress->setValue(0);
+  show(gamePanel.get(), true);
+  show(gameOverPanel.get(), false);
+  setAnim("menu", true);
+  show(sodaText, false);
+  sodaAmount = 0;
+  show(fillCokeParent, false);
+  if (fillCokeParent) fillCokeParent->object().setLocalScale({0.33f, 0.33f, 0.33f});
+  setMeterFill(0);
+  stopSequence("emptyCokeUi");
+}
+
+// ---- Helpers ----------------------------------------------------------------------
+
+void Player::showSodaLabel(const std::string& text) {
+  if (sodaText) sodaText->text = text;
+}
+
+void Player::setMeterFill(float fill) {
+  if (fillCoke) fillCoke->setFillAmount(fill);
+}
+
+void Player::pulse(int milliseconds) { Vibration::Vibrate(world(), milliseconds); }
+
+void Player::setGravity(float y) { world().system<engine::PhysicsWorld>().setGravity({0, y, 0}); }
+
+void Player::setAnim(const char* parameter, bool value) {
+  if (m_animator) m_animator->setBool(parameter, value);
+}
+
+}  // namespace game
