@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/autoplay.h"
 #include "app/check_scene.h"
 #include "app/options.h"
 #include "app/scenario.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
+  if (options->headless && options->autoplay) return app::runAutoplay(*options);
   if (options->headless && (!options->scene.empty() || !options->script.empty() || !options->report.empty()))
     return app::runScenario(*options);
 #if FIZZ_DESKTOP
