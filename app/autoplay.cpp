@@ -39,11 +39,11 @@ struct Box {
 // The world-space bounds of a box collider.
 Box boundsOf(const engine::BoxCollider& c) {
   const engine::SceneObject& o = c.object();
-  const Vec3 h = c.size * 0.5f;
+  const Vec3 h = c.size() * 0.5f;
   constexpr float big = std::numeric_limits<float>::max();
   Box b{{big, big, big}, {-big, -big, -big}, o.tag == game::tags::Ground};
   for (int i = 0; i < 8; ++i) {
-    const Vec3 p = o.transformPoint(c.center + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+    const Vec3 p = o.transformPoint(c.center() + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
     for (int a = 0; a < 3; ++a) {
       b.min[a] = std::min(b.min[a], p[a]);
       b.max[a] = std::max(b.max[a], p[a]);
@@ -58,7 +58,7 @@ std::vector<Box> solidsOnLine(engine::World& world, float x, float halfWidth) {
   world.forEachObject([&](engine::SceneObject& o) {
     if (!o.activeInHierarchy() || o.tag == game::tags::Player) return;
     const auto* box = o.get<engine::BoxCollider>();
-    if (!box || !box->enabled() || box->isTrigger) return;
+    if (!box || !box->enabled() || box->isTrigger()) return;
     const Box b = boundsOf(*box);
     if (b.max.x >= x - halfWidth && b.min.x <= x + halfWidth) out.push_back(b);
   });
@@ -72,8 +72,8 @@ class Pilot {
     const engine::SceneObject& runner = player.object();
     const auto* capsule = runner.get<engine::CapsuleCollider>();
     const Vec3 scale = runner.lossyScale();
-    const float half = capsule ? capsule->height * 0.5f * scale.y : 0.5f;
-    const float radius = capsule ? capsule->radius * scale.x : 0.5f;
+    const float half = capsule ? capsule->height() * 0.5f * scale.y : 0.5f;
+    const float radius = capsule ? capsule->radius() * scale.x : 0.5f;
     const Vec3 p = runner.position();
     const float bottom = p.y - half, top = p.y + half;
     const float speed = game::Player::runSpeed;
@@ -142,6 +142,7 @@ struct Run {
   std::string outcome;
   double seconds = 0;
   int continues = 0;
+  float soda = 0;  // left in the bottle at the end
 };
 
 class Bot {
@@ -176,6 +177,7 @@ class Bot {
   Run& finish(Run& run, const char* outcome, double start = -1) {
     run.outcome = outcome;
     if (start >= 0) run.seconds = world_.time().time - start;
+    if (const game::Player* player = world_.findFirst<game::Player>()) run.soda = player->sodaAmount;
     return run;
   }
 
@@ -251,8 +253,8 @@ int runAutoplay(const Options& o) {
     if (!loadMain(world, first + i)) return 2;
     Bot bot(world, o.dt);
     const Run run = bot.play(first + i, seed);
-    std::printf("level %d seed %llu: %s after %.2f s%s\n", run.level, run.seed, run.outcome.c_str(), run.seconds,
-                run.continues ? " (1 continue)" : "");
+    std::printf("level %d seed %llu: %s after %.2f s, soda %.0f%s\n", run.level, run.seed, run.outcome.c_str(),
+                run.seconds, run.soda, run.continues ? ", 1 continue" : "");
     reached += run.outcome == "end";
     seconds += run.seconds;
   }
