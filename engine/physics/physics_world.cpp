@@ -23,6 +23,9 @@ constexpr float kConverged = 1e-4f;  // velocity passes stop once no row changes
 constexpr float kSleepSpeed = 0.05f;      // units, or radians, per second
 constexpr float kTimeToSleep = 0.5f;      // seconds at rest before a group of touching bodies sleeps
 constexpr float kMaxKinematicSpeed = 100.0f;  // a kinematic body moved faster than this was teleported
+// A manifold is carried along, not recomputed, while both bodies stay this close to where it was made.
+constexpr float kCarryDistance = 0.002f;
+constexpr float kCarryTurn = 1e-7f;  // 1 - |cos(half angle)|: about 0.05 degrees
 
 uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 
@@ -128,20 +131,17 @@ void PhysicsWorld::add(Rigidbody& b) {
   b.kinematicMoving_ = false;
   b.wakeUp();
   bodies_.push_back(&b);
-  bodiesChanged_ = true;
+  // Colliders on its object or below it may now belong to it.
+  for (Collider* c : colliders_)
+    if (&c->object() == &b.object() || isAncestor(b.object(), c->object())) resolveBody(*c);
 }
 
 void PhysicsWorld::remove(Rigidbody& b) {
   if (!b.registered_) return;
   b.registered_ = false;
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
-  // Its colliders find their new body (or none) at the next step; until then they must not point here.
-  for (Collider* c : colliders_) {
-    if (c->body_ != &b) continue;
-    c->body_ = nullptr;
-    c->placed_ = false;
-  }
-  bodiesChanged_ = true;
+  for (Collider* c : colliders_)
+    if (c->body_ == &b) resolveBody(*c);  // to a body further up, or static
 }
 
 void PhysicsWorld::add(Collider& c) {
@@ -261,16 +261,12 @@ void PhysicsWorld::syncBodies(float dt) {
 }
 
 void PhysicsWorld::syncColliders() {
-  if (bodiesChanged_) {
-    bodiesChanged_ = false;
-    for (Collider* c : colliders_) resolveBody(*c);
-  }
   movers_.clear();
   // Colliders under one parent share its answer to "did anything above move?".
   const SceneObject* seenParent = nullptr;
   bool parentMoved = false;
   for (Collider* c : colliders_) {
-    c->moved_ = false;
+    c->moved_ = c->reshaped_ = false;
     if (c->edited_) {
       c->edited_ = false;
       if (c->wasTrigger_ != c->trigger_) endContacts(*c);  // its contacts start afresh as the other kind
@@ -298,6 +294,7 @@ void PhysicsWorld::syncColliders() {
     if (!c->body_) {
       c->captureTransform();
       c->shape_ = c->shapeAt(worldPlacement(c->object()));
+      c->reshaped_ = true;
       if (c->placed_) {
         c->moved_ = true;
         if (!c->moving_) {
@@ -324,6 +321,7 @@ void PhysicsWorld::syncColliders() {
     if (!c->placed_ || !(local == c->local_)) {
       c->local_ = local;
       c->placed_ = true;
+      c->reshaped_ = true;
       b.massDirty_ = true;
     }
     c->shape_ = placedShape(c->local_, b.pose_);
@@ -490,6 +488,17 @@ void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
     if (carry && from[i] >= 0) impulses[i] = previous->impulses[from[i]];
   }
   std::copy(impulses, impulses + 4, k.impulses);
+  const Placement still;
+  k.fromA = k.a->body_ ? k.a->body_->pose_ : still;
+  k.fromB = k.b->body_ ? k.b->body_->pose_ : still;
+  const Quat toA = k.fromA.rotation.conjugate(), toB = k.fromB.rotation.conjugate();
+  k.localNormal = toA * k.manifold.normal;
+  for (int i = 0; i < k.manifold.count; ++i) {
+    const ContactPoint& p = k.manifold.points[i];
+    const Vec3 half = k.manifold.normal * (p.separation * 0.5f);
+    k.onA[i] = toA * (p.position - half - k.fromA.position);
+    k.onB[i] = toB * (p.position + half - k.fromB.position);
+  }
   // Friction carries over while the contact keeps its direction.
   if (!carry) std::fill(k.friction, k.friction + 3, 0.0f);
   if (k.manifold.count > 0) {
@@ -497,9 +506,40 @@ void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
     k.normal = k.manifold.normal;
   }
   // Something active reaching a sleeping body, or leaving it, wakes it in time to take part in this step.
-  if (k.manifold.count == 0 && !(previous && previous->manifold.count > 0)) return;
+  if (k.manifold.count > 0 || (previous && previous->manifold.count > 0)) wakeTouched(k);
+}
+
+void PhysicsWorld::wakeTouched(const Contact& k) const {
   if (k.a->body_ && k.a->body_->asleep_ && isActive(*k.b)) k.a->body_->wakeUp();
   if (k.b->body_ && k.b->body_->asleep_ && isActive(*k.a)) k.b->body_->wakeUp();
+}
+
+bool PhysicsWorld::canCarry(const Contact& k) const {
+  if (k.manifold.count == 0 || k.a->reshaped_ || k.b->reshaped_) return false;
+  auto near = [](const Collider& c, const Placement& from) {
+    if (!c.body_) return true;  // a static side that moved is reshaped
+    const Placement& now = c.body_->pose_;
+    return (now.position - from.position).lengthSquared() <= kCarryDistance * kCarryDistance &&
+           std::fabs(dot(now.rotation, from.rotation)) >= 1 - kCarryTurn;
+  };
+  return near(*k.a, k.fromA) && near(*k.b, k.fromB);
+}
+
+// The same points, moved with their bodies: separations and positions updated.
+void PhysicsWorld::carry(Contact& k) const {
+  const Placement still;
+  const Placement& pa = k.a->body_ ? k.a->body_->pose_ : still;
+  const Placement& pb = k.b->body_ ? k.b->body_->pose_ : still;
+  Manifold& m = k.manifold;
+  m.normal = pa.rotation * k.localNormal;
+  for (int i = 0; i < m.count; ++i) {
+    const Vec3 onA = pa.position + pa.rotation * k.onA[i], onB = pb.position + pb.rotation * k.onB[i];
+    m.points[i] = {(onA + onB) * 0.5f, dot(onB - onA, m.normal)};
+    k.anchors[i] = anchorIn(*k.a, m.points[i].position);
+  }
+  k.point = m.points[deepest(m)].position;
+  k.normal = m.normal;
+  wakeTouched(k);
 }
 
 void PhysicsWorld::updateContacts(float dt) {
@@ -519,8 +559,9 @@ void PhysicsWorld::updateContacts(float dt) {
       k.key = pair.key;
     }
     k.trigger = k.a->trigger_ || k.b->trigger_;
-    // Contacts between things at rest keep what they had.
-    if (!previous || isActive(*k.a) || isActive(*k.b)) narrowphase(k, previous, dt);
+    // Contacts between things at rest keep what they had; barely moved ones are carried along.
+    if (!previous) narrowphase(k, nullptr, dt);
+    else if (isActive(*k.a) || isActive(*k.b)) canCarry(k) ? carry(k) : narrowphase(k, previous, dt);
     contacts_.push_back(k);
   }
   while (j < previous_.size()) ended_.push_back(previous_[j++]);

@@ -55,6 +55,11 @@ class PhysicsWorld : public System {
     Vec3 anchors[4];        // the points in a's frame, to carry impulses to the next step
     float impulses[4] = {};    // normal, per point
     float friction[3] = {};    // along the surface and twisting, for the whole contact
+    // The last manifold worked out from the shapes, kept in each body's frame so
+    // that it can be carried along while neither body has moved much since.
+    physics::Placement fromA, fromB;  // the bodies' placements then (unused for a static side)
+    Vec3 onA[4], onB[4];              // each point on each surface, in its body's frame
+    Vec3 localNormal;                 // the normal in a's frame
   };
   struct Candidate {  // a pair whose bounds overlap this step
     uint64_t key;
@@ -89,6 +94,9 @@ class PhysicsWorld : public System {
   void addPair(Collider* x, Collider* y);
   void rebuildTree();
   void narrowphase(Contact& contact, const Contact* previous, float dt);
+  bool canCarry(const Contact& contact) const;
+  void carry(Contact& contact) const;
+  void wakeTouched(const Contact& contact) const;
   Vec3 anchorIn(const Collider& c, Vec3 world) const;
   void queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
                    Vec3 normal) const;
@@ -100,7 +108,6 @@ class PhysicsWorld : public System {
   std::vector<Collider*> colliders_;  // registration order, so ascending ids
   uint32_t nextId_ = 1;
   bool treeDirty_ = false;
-  bool bodiesChanged_ = false;
   physics::StaticTree tree_;
   std::vector<Collider*> movers_;  // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;

@@ -148,6 +148,56 @@ TEST_F(RigidbodyTest, MovingAStaticColliderMovesItsShapeAndWakesWhatRestedOnIt) 
   EXPECT_NEAR(ball->object().position().y, -2.0f, 0.02);
 }
 
+// A bar falling flat onto a small frictionless bump under one end: the contact
+// stops that end, so the impulse is v / (1/m + r^2/I) and the bar turns by
+// impulse * r / I. Checks the inertia of boxes and capsules.
+TEST_F(RigidbodyTest, OffCentreImpactTurnsBodiesByTheirInertia) {
+  const float v = 2, mass = 1.5f;
+  struct Case {
+    const char* name;
+    float inertia;  // about z through the centre
+    float r;        // the bump's offset along the bar, under its flat part
+  };
+  // Box 2 x 0.5 x 0.5; capsule of radius 0.25, 2 long along x (a 1.5 cylinder and two caps).
+  const float cr = 0.25f, len = 1.5f;
+  const float cyl = kPi * cr * cr * len, caps = 4.0f / 3.0f * kPi * cr * cr * cr;
+  const float capsuleI = mass / (cyl + caps) *
+                         (cyl * (len * len / 12 + cr * cr / 4) + caps * (0.4f * cr * cr + len * len / 4 + 0.375f * len * cr));
+  for (const Case& c : {Case{"box", mass / 12 * (4 + 0.25f), 0.8f}, Case{"capsule", capsuleI, 0.6f}}) {
+    SCOPED_TRACE(c.name);
+    const float r = c.r;
+    World w;
+    w.system<PhysicsWorld>().setGravity({});
+    SceneObject* bump = w.create("bump");
+    bump->setPosition({r, 0, 0});
+    bump->add<SphereCollider>()->setRadius(0.1f);
+    bump->get<Collider>()->friction = 0;
+    SceneObject* bar = w.create("bar");
+    bar->setPosition({0, 0.1f + 0.25f, 0});  // touching the bump
+    Collider* shape;
+    if (std::string(c.name) == "box") {
+      auto* box = bar->add<BoxCollider>();
+      box->setSize({2, 0.5f, 0.5f});
+      shape = box;
+    } else {
+      auto* capsule = bar->add<CapsuleCollider>();
+      capsule->setRadius(cr);
+      capsule->setHeight(2);
+      capsule->setDirection(CapsuleCollider::Direction::X);
+      shape = capsule;
+    }
+    shape->friction = 0;
+    auto* body = bar->add<Rigidbody>();
+    body->mass = mass;
+    body->setVelocity({0, -v, 0});
+    run(w, 1);
+    const float impulse = v / (1 / mass + r * r / c.inertia);
+    EXPECT_NEAR(body->velocity().y, -v + impulse / mass, 1e-3);
+    EXPECT_NEAR(body->angularVelocity().z, impulse * r / c.inertia, 1e-3);
+    EXPECT_NEAR(body->velocity().x, 0, 1e-4);
+  }
+}
+
 // Same input, same output: two worlds built alike end bit for bit alike.
 TEST_F(RigidbodyTest, SameInputGivesTheSameResult) {
   auto simulate = [](World& w) {
