@@ -69,15 +69,14 @@ struct Pair {
   }
   void solve(SolverContact& c, float invDt) {
     float pressed = 0;
-    for (int i = 0; i < c.count; ++i) pressed += c.points[i].row.impulse;
+    for (int i = 0; i < c.count; ++i) pressed += c.rows[i].impulse;
     const float limit = c.friction * pressed;
     for (int k = 0; k < 2; ++k) solve(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], 0, -limit, limit);
     solve(c.twist, Vec3{}, Vec3{}, Vec3{}, 0, -limit * c.spread, limit * c.spread);
     for (int i = 0; i < c.count; ++i) {
-      SolverPoint& p = c.points[i];
       // A gap may close within the step but not be passed; overlap is left to the position pass.
-      const float bias = p.separation > 0 ? p.separation * invDt : 0.0f;
-      solve(p.row, c.normal, c.linA[0], c.linB[0], bias, 0, 1e30f);
+      const float bias = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
+      solve(c.rows[i], c.normal, c.linA[0], c.linB[0], bias, 0, 1e30f);
     }
   }
 };
@@ -96,10 +95,10 @@ void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverCo
     }
     Vec3 middleA, middleB;
     for (int i = 0; i < c.count; ++i) {
-      SolverPoint& p = c.points[i];
-      const float impulse = p.row.impulse;
-      p.row = makeRow(a, b, p.rA, p.rB, c.normal, c.linA[0], c.linB[0]);
-      p.row.impulse = impulse;
+      const SolverPoint& p = c.points[i];
+      const float impulse = c.rows[i].impulse;
+      c.rows[i] = makeRow(a, b, p.rA, p.rB, c.normal, c.linA[0], c.linB[0]);
+      c.rows[i].impulse = impulse;
       middleA += p.rA;
       middleB += p.rB;
     }
@@ -122,7 +121,7 @@ void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverCo
 void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts) {
   for (const SolverContact& c : contacts) {
     Pair<false> pair(bodies[c.a], bodies[c.b], 0);
-    for (int i = 0; i < c.count; ++i) pair.push(c.points[i].row, c.linA[0], c.linB[0], c.points[i].row.impulse);
+    for (int i = 0; i < c.count; ++i) pair.push(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse);
     for (int k = 0; k < 2; ++k) pair.push(c.slide[k], c.linA[k + 1], c.linB[k + 1], c.slide[k].impulse);
     pair.push(c.twist, Vec3{}, Vec3{}, c.twist.impulse);
     pair.store(bodies[c.a], bodies[c.b]);

@@ -27,11 +27,10 @@ struct SolverRow {
   float impulse = 0;
 };
 
+// Where a contact point is; its row lives with the contact's other rows.
 struct SolverPoint {
   Vec3 rA, rB;          // world offsets of the contact from the centres at the start of the step
   Vec3 localA, localB;  // the point on each surface, in each body's frame, from its centre of mass
-  float separation = 0;
-  SolverRow row;
 };
 
 // Friction acts once per contact, at the middle of its points: two directions
@@ -42,12 +41,14 @@ struct SolverContact {
   Vec3 normal;       // from a to b
   float friction = 0;
   int count = 0;
-  SolverPoint points[4];
+  // What every velocity pass reads, kept together.
+  SolverRow rows[4];  // along the normal, one per point
+  float separation[4] = {};
   Vec3 tangent[2];
   SolverRow slide[2], twist;
-  // Velocity change of each body per unit impulse along the normal and the tangents.
-  Vec3 linA[3], linB[3];
-  float spread = 0;  // mean distance of the points from their middle: the twist's lever
+  Vec3 linA[3], linB[3];  // velocity change of each body per unit impulse along the normal and the tangents
+  float spread = 0;       // mean distance of the points from their middle: the twist's lever
+  SolverPoint points[4];
 };
 
 // Builds the rows from the points; impulses are kept as given (warm start).

@@ -243,7 +243,7 @@ void PhysicsWorld::syncBodies(float dt) {
       b->seen_ = s;
       b->wakeUp();
     }
-    b->kinematicMoving_ = false;
+    b->kinematicMoving_ = b->teleported_ = false;
     const Placement now = worldPlacement(b->object());
     if (now == b->written_) continue;
     if (!(now.scale == b->written_.scale)) b->massDirty_ = true;
@@ -254,6 +254,7 @@ void PhysicsWorld::syncBodies(float dt) {
       b->pose_.scale = now.scale;
     } else {
       b->pose_ = now;
+      b->teleported_ = true;
     }
     b->written_ = now;
     b->wakeUp();
@@ -380,7 +381,8 @@ void PhysicsWorld::integrateForces(float dt) {
 
 bool PhysicsWorld::isActive(const Collider& c) const {
   if (!c.body_) return c.moved_;
-  return c.body_->isKinematic ? c.body_->kinematicMoving_ : !c.body_->asleep_;
+  const Rigidbody& b = *c.body_;
+  return b.isKinematic ? b.kinematicMoving_ || b.teleported_ : !b.asleep_;
 }
 
 bool PhysicsWorld::canPair(const Collider& a, const Collider& b) const {
@@ -432,7 +434,9 @@ void PhysicsWorld::findPairs(float dt) {
     }
     swept = swept.grown(kSpeculative);
     moving_.push_back({swept, i});
-    tree_.query(swept, [&](uint32_t id) { addPair(c, find(id)); });
+    tree_.query(swept, [&](uint32_t id) {
+      if (Collider* other = find(id)) addPair(c, other);
+    });
   }
   // The sweep names movers by their place in movers_.
   sweepIndices_.clear();
@@ -611,8 +615,8 @@ void PhysicsWorld::solve(float dt) {
       sp.rB = p.position - b.com;
       sp.localA = a.rotation.transposedTimes(p.position - half - a.com);
       sp.localB = b.rotation.transposedTimes(p.position + half - b.com);
-      sp.separation = p.separation;
-      sp.row.impulse = c.impulses[i];
+      sc.separation[i] = p.separation;
+      sc.rows[i].impulse = c.impulses[i];
     }
     sc.slide[0].impulse = c.friction[0];
     sc.slide[1].impulse = c.friction[1];
@@ -648,7 +652,7 @@ void PhysicsWorld::solve(float dt) {
     if (solverOf_[k] < 0) continue;
     const SolverContact& sc = solverContacts_[solverOf_[k]];
     Contact& c = contacts_[k];
-    for (int i = 0; i < sc.count; ++i) c.impulses[i] = sc.points[i].row.impulse;
+    for (int i = 0; i < sc.count; ++i) c.impulses[i] = sc.rows[i].impulse;
     c.friction[0] = sc.slide[0].impulse;
     c.friction[1] = sc.slide[1].impulse;
     c.friction[2] = sc.twist.impulse;
@@ -759,23 +763,21 @@ void PhysicsWorld::updateTouching() {
   }
 }
 
+// Ends first, so that a body passing from one piece of ground to the next
+// hears the old contact end before the new one begins.
 void PhysicsWorld::collectEvents() {
   events_ = std::move(pendingEnds_);
   pendingEnds_.clear();
-  triggerEvents_.clear();
   for (const Contact& c : ended_)
     if (!c.trigger && c.touching) queueEvents(events_, EventKind::End, *c.a, *c.b, c.point, c.normal);
-  for (const Contact& c : contacts_) {
-    if (c.trigger) {
-      if (c.touching && !c.wasTouching)
-        queueEvents(triggerEvents_, EventKind::TriggerEntered, *c.a, *c.b, c.point, c.normal);
-    } else if (c.touching) {
+  for (const Contact& c : contacts_)
+    if (!c.trigger && !c.touching && c.wasTouching) queueEvents(events_, EventKind::End, *c.a, *c.b, c.point, c.normal);
+  for (const Contact& c : contacts_)
+    if (!c.trigger && c.touching)
       queueEvents(events_, c.wasTouching ? EventKind::Persist : EventKind::Begin, *c.a, *c.b, c.point, c.normal);
-    } else if (c.wasTouching) {
-      queueEvents(events_, EventKind::End, *c.a, *c.b, c.point, c.normal);
-    }
-  }
-  events_.insert(events_.end(), triggerEvents_.begin(), triggerEvents_.end());
+  for (const Contact& c : contacts_)
+    if (c.trigger && c.touching && !c.wasTouching)
+      queueEvents(events_, EventKind::TriggerEntered, *c.a, *c.b, c.point, c.normal);
 }
 
 void PhysicsWorld::deliverEvents() {

@@ -118,7 +118,7 @@ class PhysicsWorld : public System {
   std::vector<physics::SolverBody> solverBodies_, startBodies_;
   std::vector<physics::SolverContact> solverContacts_;
   std::vector<int> solverOf_;  // contact index -> solver contact index, or -1
-  std::vector<Event> events_, pendingEnds_, triggerEvents_;
+  std::vector<Event> events_, pendingEnds_;
 };
 
 }  // namespace engine

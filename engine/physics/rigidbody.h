@@ -61,7 +61,8 @@ class Rigidbody : public Component {
   bool asleep_ = false;
   float restTime_ = 0;
   bool registered_ = false;
-  bool kinematicMoving_ = false;
+  bool kinematicMoving_ = false;  // kinematic, moved by its transform: sweeps to the target this step
+  bool teleported_ = false;       // placed by the game this step beyond any sweep
   physics::Placement kinematicTarget_;
   int solverIndex_ = 0;
 };

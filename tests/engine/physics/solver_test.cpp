@@ -16,15 +16,17 @@ class Mover : public Component {
   void onPhysicsStep() override { object().translate({0, 0, speed * world().time().deltaTime}); }
 };
 
-// Counts the contacts in progress, to see that the runner never leaves the ground.
-class GroundCount : public Component {
-  FIZZ_COMPONENT(GroundCount)
-  static void reflect(Reflect<GroundCount>&) {}
-  int touching = 0;
-  int lowest = 1 << 20;
-  void onCollisionBegin(const Collision&) override { ++touching; }
-  void onCollisionEnd(const Collision&) override { --touching; }
-  void onPhysicsStep() override { lowest = std::min(lowest, touching); }
+// Keeps a ground flag the way the runner does (set on begin and persist,
+// cleared on end) and counts the steps that end with it clear.
+class GroundFlag : public Component {
+  FIZZ_COMPONENT(GroundFlag)
+  static void reflect(Reflect<GroundFlag>&) {}
+  bool onGround = true;
+  int stepsOff = 0;
+  void onCollisionBegin(const Collision&) override { onGround = true; }
+  void onCollisionPersist(const Collision&) override { onGround = true; }
+  void onCollisionEnd(const Collision&) override { onGround = false; }
+  void onPhysicsStep() override { stepsOff += onGround ? 0 : 1; }
 };
 
 struct SolverTest : ::testing::Test {
@@ -54,9 +56,7 @@ TEST_F(SolverTest, CapsuleDisplacedAlongARowOfBoxesStaysOnTopAtConstantHeight) {
   SceneObject* o = runner({0, 1.1f, 0});
   run(world, 10);  // settle
   o->add<Mover>();
-  auto* ground = o->add<GroundCount>();
-  ground->touching = 1;
-  ground->lowest = 1;
+  auto* ground = o->add<GroundFlag>();
   const float startY = o->position().y;
   const float startZ = o->position().z;
   float low = startY, high = startY;
@@ -69,7 +69,7 @@ TEST_F(SolverTest, CapsuleDisplacedAlongARowOfBoxesStaysOnTopAtConstantHeight) {
   EXPECT_LT(high - low, 1e-4f);       // no jitter, no sinking across the seams
   EXPECT_NEAR(o->position().z, startZ + 120 * 4.5f * kDt, 1e-3);
   EXPECT_EQ(o->position().x, 0.0f);
-  EXPECT_GE(ground->lowest, 1);  // always on some block
+  EXPECT_EQ(ground->stepsOff, 0);  // passing from block to block, the old contact ends before the new begins
   EXPECT_NEAR(o->get<Rigidbody>()->velocity().length(), 0, 1e-3);
 }
 
