@@ -5,6 +5,7 @@
 #include "game/economy/Store.h"
 #include "game/economy/SwitchVibration.h"
 #include "game/level/GoToPointAutomatic.h"
+#include "game/level/LevelGenerator.h"
 #include "game/runner/BounceSet.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/EndDetector.h"
@@ -18,6 +19,7 @@ void registerGameComponents() {
   registry.add<Store>();
   registry.add<ChestRewardController>();
   registry.add<GoToPointAutomatic>();
+  registry.add<LevelGenerator>();
   registry.add<Player>();
   registry.add<CameraFollow>();
   registry.add<EndDetector>();
