@@ -554,10 +554,8 @@ void PhysicsWorld::updateContacts(float dt) {
   for (const Candidate& pair : pairs_) {
     while (j < previous_.size() && previous_[j].key < pair.key) ended_.push_back(previous_[j++]);
     const Contact* previous = j < previous_.size() && previous_[j].key == pair.key ? &previous_[j++] : nullptr;
-    Contact k;
-    if (previous) {
-      k = *previous;
-    } else {
+    Contact& k = previous ? contacts_.emplace_back(*previous) : contacts_.emplace_back();
+    if (!previous) {
       k.a = pair.a;
       k.b = pair.b;
       k.key = pair.key;
@@ -566,7 +564,6 @@ void PhysicsWorld::updateContacts(float dt) {
     // Contacts between things at rest keep what they had; barely moved ones are carried along.
     if (!previous) narrowphase(k, nullptr, dt);
     else if (isActive(*k.a) || isActive(*k.b)) canCarry(k) ? carry(k) : narrowphase(k, previous, dt);
-    contacts_.push_back(k);
   }
   while (j < previous_.size()) ended_.push_back(previous_[j++]);
   for (const Contact& k : ended_)
