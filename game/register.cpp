@@ -4,7 +4,10 @@
 #include "game/economy/ChestRewardController.h"
 #include "game/economy/Store.h"
 #include "game/economy/SwitchVibration.h"
+#include "game/level/GenerateScoreRoad.h"
+#include "game/level/GetScorePlataform.h"
 #include "game/level/GoToPointAutomatic.h"
+#include "game/level/GoToPointAutomaticCustom.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/BounceSet.h"
 #include "game/runner/CameraFollow.h"
@@ -20,6 +23,9 @@ void registerGameComponents() {
   registry.add<ChestRewardController>();
   registry.add<GoToPointAutomatic>();
   registry.add<LevelGenerator>();
+  registry.add<GoToPointAutomaticCustom>();
+  registry.add<GenerateScoreRoad>();
+  registry.add<GetScorePlataform>();
   registry.add<Player>();
   registry.add<CameraFollow>();
   registry.add<EndDetector>();

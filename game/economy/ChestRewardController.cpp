@@ -6,6 +6,9 @@ namespace game {
 
 void ChestRewardController::reflect(engine::Reflect<ChestRewardController>& r) {
   r.field("cornerRight", &ChestRewardController::cornerRight);
+  r.op("closePanel", &ChestRewardController::closePanel);
 }
+
+void ChestRewardController::closePanel() { object().setActive(false); }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// The chest room on its panel. Only what the room's flying diamonds read is
-// here so far; the room's keys, chests and prizes come with the room itself.
+// The chest room on its panel. So far it only opens and closes, and tells the
+// room's flying diamonds where to go; keys, chests and prizes come with the room.
 #include "engine/core/reflect.h"
 #include "engine/core/scene_object.h"
 
@@ -15,6 +15,8 @@ class ChestRewardController : public engine::Component {
   static void reflect(engine::Reflect<ChestRewardController>& r);
 
   engine::Ref<engine::RectTransform> cornerRight;  // where the room's diamonds fly to (the wallet's corner)
+
+  void closePanel();  // the decline control: the room's panel closes
 };
 
 }  // namespace game

@@ -455,8 +455,11 @@ engine::Sequence LevelGenerator::generateDiamond() {
     SceneObject* clone = world().clone(*diamond.get(), center->object().position(), diamond->rotation());
     coins.emplace_back(clone);
     auto* flight = clone->get<GoToPointAutomaticCustom>();
-    if (flight) flight->levelController = this;
-    else world().log().write("LevelGenerator: the diamond template has no GoToPointAutomaticCustom");
+    if (flight) {
+      flight->levelController = this;
+      // A template cannot name a live object: the diamonds fly to the money board unless it names a target.
+      if (!flight->objToGo) flight->objToGo = moneyBoard;
+    } else world().log().write("LevelGenerator: the diamond template has no GoToPointAutomaticCustom");
     clone->setParent(overAll.get());
     const float dx = world().random().range(-radius, radius);
     const float dy = world().random().range(-radius, radius);

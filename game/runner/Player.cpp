@@ -1,6 +1,8 @@
 #include "game/runner/Player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/world.h"
 #include "engine/media/animator.h"
@@ -29,6 +31,13 @@
 namespace game {
 
 namespace {
+
+// A value for the debug log, as short as it reads exactly (0.11, 0.5, 1).
+std::string decimal(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
 
 // The soda amount as a whole number, rounded half away from zero.
 std::string wholeNumber(float value) { return std::to_string(std::lround(value)); }
@@ -312,6 +321,8 @@ void Player::onCollisionBegin(const engine::Collision& c) {
     onGround = true;
     setAnim("jump", false);
     setAnim("run", true);
+    launchIfFinished();
+    if (onAir) startSequence("winAnimation", winAnimation());
   }
   if (c.otherTag == tags::Enemy && isPlaying) startSequence("GameOverTransition", GameOverTransition());
   if (c.otherTag == tags::Bounce && c.other) bounce(*c.other);
@@ -323,6 +334,7 @@ void Player::onCollisionPersist(const engine::Collision& c) {
     setAnim("jump", false);
     setAnim("run", true);
   }
+  launchIfFinished();  // whatever the runner rests on
 }
 
 void Player::onCollisionEnd(const engine::Collision& c) {
@@ -433,6 +445,59 @@ void Player::resetplayerToNextLevel() {
   if (fillCokeParent) fillCokeParent->object().setLocalScale({0.33f, 0.33f, 0.33f});
   setMeterFill(0);
   stopSequence("emptyCokeUi");
+}
+
+// ---- Level end ------------------------------------------------------------------
+
+void Player::launchIfFinished() {
+  if (wasFinished && !animationWasDone) startSequence("endAnimation", endAnimation());
+}
+
+engine::Sequence Player::endAnimation() {
+  setGravity(onJumpGravity);
+  animationWasDone = true;  // this step runs inside the contact handler: no second launch
+  co_await engine::wait(0);
+  PlaySound(joy);
+  setAnim("shake", true);
+  if (m_rigidbody) {
+    m_rigidbody->freezePositionX = true;
+    m_rigidbody->freezeRotationX = m_rigidbody->freezeRotationY = m_rigidbody->freezeRotationZ = true;
+  }
+  const float k = std::max(fillCoke ? fillCoke->fillAmount() : 0.0f, 0.11f);
+  if (m_rigidbody) m_rigidbody->addForce({0, endAnimationForceVertical * k, endAnimationForceForward * k});
+  startSequence("emptyCokeUi", emptyCokeUi());
+  world().log().write(decimal(k));
+  onAir = true;
+  if (cameraFollow) cameraFollow->onAir = true;
+  if (waterJet) waterJet->play();
+}
+
+engine::Sequence Player::winAnimation() {
+  show(fillCokeParent, false);
+  onAir = false;  // at once: a second landing does not start this again
+  setAnim("end", true);
+  co_await engine::wait(0);
+  while (m_rigidbody && (m_rigidbody->velocity().z > 0 || m_rigidbody->velocity().y > 0)) co_await engine::wait(0);
+  setAnim("stop", true);
+  if (cameraFollow) cameraFollow->onAir = false;
+  engine::SceneObject* point = world().create("EndCamPosition");
+  point->setPosition(object().position());
+  endCamPosition = point;
+  if (cameraFollow) {
+    cameraFollow->object().setParent(point);
+    cameraFollow->isPlaying = false;
+  }
+  if (waterJet) waterJet->stop();
+  world().system<engine::Tweens>().rotate(object(), {0, -180, 0}, 1, engine::RotateMode::Fast);
+  if (cameraFollow) cameraFollow->setCamPosition();
+  if (levelGenerator && levelGenerator->levelsParent) point->setParent(levelGenerator->levelsParent.get());
+  co_await engine::wait(cameraFollow ? cameraFollow->moveTime : 0);
+  if (misionPassedMusic) misionPassedMusic->play();
+  PlaySound(winning);
+  doAnim = true;
+  co_await engine::wait(1.5);
+  show(levelCompletedPanel.get(), true);
+  if (levelGenerator) levelGenerator->win();
 }
 
 // ---- Helpers ----------------------------------------------------------------------

@@ -127,6 +127,9 @@ class Player : public engine::Component {
   engine::Sequence emptyCokeUi();
   engine::Sequence GameOverTransition();
   engine::Sequence CounterToContinueWithVideo();
+  engine::Sequence endAnimation();  // the end launch onto the score road
+  engine::Sequence winAnimation();  // from the landing to the level-complete panel
+  void launchIfFinished();
   void takeSoda(engine::SceneObject& pickup);
   void bounce(engine::SceneObject& pad);
   void showSodaLabel(const std::string& text);

@@ -166,7 +166,7 @@ TEST_F(EndTest, TheEndTestNeedsAZStrictlyBeyondTheDetector) {
   player->onTriggerEntered({world.find("End"), "finish"});
   EXPECT_TRUE(player->finish && player->wasFinished);
   const float stop = runner().position().z;
-  seconds(0.5, 0.02);
+  frames(2, 0.02);  // no forward motion; the end launch follows, a step later
   EXPECT_EQ(runner().position().z, stop);
 }
 

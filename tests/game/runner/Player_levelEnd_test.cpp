@@ -1,0 +1,128 @@
+// The end launch, the win sequence and what the resets leave of them.
+#include "engine/media/particle_emitter.h"
+#include "engine/media/sound_source.h"
+#include "engine/tween/tweens.h"
+#include "game/runner/CameraFollow.h"
+#include "tests/game/runner/runner_fixture.h"
+
+using engine::Vec3;
+using runner_test::RunnerTest;
+
+namespace {
+
+struct LevelEndTest : RunnerTest {
+  void SetUp() override {
+    RunnerTest::SetUp();
+    load(R"({"name": "LevelComplete", "active": false})");
+    player->levelCompletedPanel = world.find("LevelComplete");
+    player->FindCamera();
+    frames(10, 0.02);  // settled on the ground
+  }
+  // Finished, standing on the ground: the next physics step's contact launches.
+  void finishWith(float meter) {
+    player->finish = player->wasFinished = true;
+    player->fillCoke->setFillAmount(meter);
+  }
+};
+
+TEST_F(LevelEndTest, TheLaunchFollowsTheMeterDownToAnEleventh) {
+  struct Case {
+    float meter, k;
+    const char* logged;
+  } cases[] = {{1, 1, "1"}, {0.5f, 0.5f, "0.5"}, {0, 0.11f, "0.11"}, {0.05f, 0.11f, "0.11"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.meter);
+    runner().setPosition({0, 0.7f, 0});
+    body().setVelocity({});
+    player->animationWasDone = player->onAir = false;
+    frames(5, 0.02);
+    finishWith(c.meter);
+    frames(1, 0.02);  // the contact starts the launch; its first step runs at once
+    EXPECT_TRUE(player->animationWasDone);
+    EXPECT_EQ(gravity(), Vec3(0, player->onJumpGravity, 0));
+    EXPECT_FALSE(player->onAir);
+    frames(1, 0.02);  // the force is added
+    EXPECT_TRUE(player->onAir && player->cameraFollow->onAir);
+    EXPECT_EQ(world.log().lines().back(), c.logged);
+    frames(1, 0.02);  // and acts over one step: dv = F * step / mass
+    const float mass = body().mass;
+    EXPECT_NEAR(body().velocity().z, player->endAnimationForceForward * c.k * 0.02f / mass, 0.05f);
+    EXPECT_NEAR(body().velocity().y, player->endAnimationForceVertical * c.k * 0.02f / mass, 0.05f);
+    EXPECT_EQ(player->runningSequences("endAnimation"), 0);
+    EXPECT_EQ(player->runningSequences("emptyCokeUi"), c.meter > 0 ? 1 : 0);  // an empty meter has nothing to empty
+    EXPECT_TRUE(player->waterJet->isEmitting());
+    EXPECT_TRUE(anim("shake"));
+    player->ResetPlayer();
+  }
+}
+
+TEST_F(LevelEndTest, TheLaunchFreezesXAndRotationForGoodAndRunsOnce) {
+  auto& b = body();
+  b.freezePositionX = b.freezeRotationX = b.freezeRotationY = b.freezeRotationZ = false;
+  finishWith(0.3f);
+  player->onCollisionPersist({world.find("GamePanel"), "Untagged"});  // resting on anything launches
+  player->onCollisionPersist({world.find("Ground"), "Ground"});
+  EXPECT_EQ(player->runningSequences("endAnimation"), 1);
+  frames(1, 0.02);
+  EXPECT_TRUE(b.freezePositionX && b.freezeRotationX && b.freezeRotationY && b.freezeRotationZ);
+  EXPECT_FALSE(b.freezePositionY || b.freezePositionZ);
+  player->resetplayerToNextLevel();
+  player->ResetPlayer();
+  EXPECT_TRUE(b.freezePositionX && b.freezeRotationX && b.freezeRotationY && b.freezeRotationZ);
+  EXPECT_EQ(gravity(), Vec3(0, player->onJumpGravity, 0)) << "no reset restores the gravity";
+}
+
+TEST_F(LevelEndTest, TheWinWaitsForRestThenTheCameraMoveThenOneAndAHalfSeconds) {
+  struct Case {
+    float landingSpeed;  // forward speed on landing
+    bool waits;
+  } cases[] = {{0, false}, {-2, false}, {3, true}};  // sliding backwards counts as rest
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.landingSpeed);
+    world.system<engine::PhysicsWorld>().setGravity({0, -14, 0});
+    player->levelCompletedPanel->setActive(false);
+    player->onAir = true;  // launched, about to land
+    player->fillCokeParent->object().setActive(true);
+    runner().setPosition({0, 0.75f, 0});
+    body().setVelocity({0, -1, c.landingSpeed});
+    double landed = -1, rest = -1, shown = -1;
+    for (int i = 0; i < 600 && shown < 0; ++i) {
+      world.frame(0.01);
+      if (landed < 0 && player->runningSequences("winAnimation")) landed = world.time().time;
+      if (rest < 0 && anim("stop")) rest = world.time().time;
+      if (player->levelCompletedPanel->activeSelf()) shown = world.time().time;
+    }
+    ASSERT_GE(landed, 0);
+    ASSERT_GE(rest, 0);
+    EXPECT_FALSE(player->onAir);
+    EXPECT_FALSE(player->fillCokeParent->object().activeSelf());
+    EXPECT_TRUE(anim("end"));
+    if (c.waits) EXPECT_GT(rest - landed, 0.2);
+    else EXPECT_LT(rest - landed, 0.05);
+    EXPECT_NEAR(shown - rest, player->cameraFollow->moveTime + 1.5, 0.02);
+    EXPECT_TRUE(player->doAnim);
+    EXPECT_FALSE(player->cameraFollow->isPlaying);
+    ASSERT_TRUE(player->endCamPosition);
+    EXPECT_EQ(player->cameraFollow->object().parent(), player->endCamPosition.get());
+    EXPECT_EQ(player->endCamPosition->name, "EndCamPosition");
+    EXPECT_TRUE(player->misionPassedMusic->isPlaying());
+    EXPECT_EQ(player->Audio->clip, player->winning);
+    EXPECT_NEAR(runner().eulerAngles().y, 180, 0.5) << "half a turn";
+    player->resetplayerToNextLevel();
+    player->ResetPlayer();
+    player->cameraFollow->object().setParent(nullptr);  // the rig for the next case
+    player->cameraFollow->isPlaying = true;
+    world.destroy(player->endCamPosition.get());
+    world.frame(0.01);
+  }
+}
+
+TEST_F(LevelEndTest, ASecondLandingDoesNotStartTheWinAgain) {
+  player->onAir = true;
+  player->onCollisionBegin({world.find("Ground"), "Ground"});
+  EXPECT_FALSE(player->onAir);
+  player->onCollisionBegin({world.find("Ground"), "Ground"});
+  EXPECT_EQ(player->runningSequences("winAnimation"), 1);
+}
+
+}  // namespace
