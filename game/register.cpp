@@ -1,6 +1,7 @@
 #include "game/register.h"
 
 #include "engine/core/reflect.h"
+#include "game/common/Hideable.h"
 #include "game/economy/ChestRewardController.h"
 #include "game/economy/Store.h"
 #include "game/economy/SwitchVibration.h"
@@ -23,6 +24,7 @@ void registerGameComponents() {
   registry.add<ChestRewardController>();
   registry.add<GoToPointAutomatic>();
   registry.add<LevelGenerator>();
+  registry.add<Hideable>();
   registry.add<GoToPointAutomaticCustom>();
   registry.add<GenerateScoreRoad>();
   registry.add<GetScorePlataform>();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -79,16 +80,47 @@ TEST_F(MainSceneTest, SavedProgressSkipsTutorialAndPaidReview) {
   EXPECT_EQ(report["fields"]["LevelGenerator.levelSize"], 5);
 }
 
-TEST_F(MainSceneTest, RetryFromTheGameOverPanelRebuildsTheSameBlocks) {
+// The course's blocks by name, in course order.
+std::vector<std::string> blockOrder(const Json& report) {
+  std::vector<std::pair<float, std::string>> blocks;
+  for (const auto& [path, o] : report["objects"].items())
+    if (path.rfind("Levels/Block", 0) == 0 && path.find('/', 7) == std::string::npos)
+      blocks.emplace_back(o["position"][2].get<float>(), path.substr(7));
+  std::sort(blocks.begin(), blocks.end());
+  std::vector<std::string> names;
+  for (const auto& b : blocks) names.push_back(b.second);
+  return names;
+}
+
+TEST_F(MainSceneTest, RetryFromTheGameOverPanelRebuildsTheSameBlocksAndClosesThePanel) {
   options.prefOverrides = {{"LEVEL", "6"}};
+  ASSERT_EQ(run(R"([{"frames": 2}])"), 0) << reportText;
+  const std::vector<std::string> order = blockOrder(report);
+  ASSERT_EQ(order.size(), 4u);
+  // No input: the first obstacle ends the run; retry, then the menu plays again.
   ASSERT_EQ(run(R"([{"frames": 2}, {"tap": "UI/MenuPanel/PlayButton"},
                     {"until": {"field": "Player.isPlaying", "equals": false}, "timeout": 30},
                     {"seconds": 2.2}, {"tap": "UI/GameOverPanel/RetryButton"}, {"frames": 2}])"),
             0)
       << reportText;
+  EXPECT_EQ(blockOrder(report), order);
   EXPECT_EQ(report["fields"]["LevelGenerator.CurrentLevel"], 6);
+  EXPECT_FALSE(active("UI/GameOverPanel"));
   EXPECT_TRUE(active("UI/MenuPanel"));
   EXPECT_FALSE(report["fields"]["Player.isPlaying"].get<bool>());
+  ASSERT_EQ(run(R"([{"frames": 2}, {"tap": "UI/MenuPanel/PlayButton"},
+                    {"until": {"field": "Player.isPlaying", "equals": false}, "timeout": 30},
+                    {"seconds": 2.2}, {"tap": "UI/GameOverPanel/RetryButton"}, {"frames": 2},
+                    {"tap": "UI/MenuPanel/PlayButton"}, {"frames": 2}])"),
+            0)
+      << reportText;
+  EXPECT_TRUE(report["fields"]["Player.isPlaying"].get<bool>());
+}
+
+TEST_F(MainSceneTest, PlayHidesTheTutorial) {
+  ASSERT_EQ(run(R"([{"frames": 2}, {"tap": "UI/MenuPanel/PlayButton"}, {"frames": 1}])"), 0) << reportText;
+  EXPECT_FALSE(active("UI/MenuPanel/Tutorial"));
+  EXPECT_TRUE(report["fields"]["Player.isPlaying"].get<bool>());
 }
 
 TEST_F(MainSceneTest, VibrationToggleSilencesAndConfirms) {
