@@ -1,22 +1,29 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "app/game_setup.h"
+#include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/scene/scene_table.h"
 #include "engine/services/analytics.h"
 #include "engine/services/vibrator.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
 #include "engine/ui/rect_transform.h"
 #include "game/common/tags.h"
+#include "game/economy/Store.h"
+#include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 
 namespace app {
@@ -29,6 +36,7 @@ using engine::Vec3;
 constexpr double kRunTimeout = 240;  // game seconds before a run counts as stuck
 constexpr float kClearance = 0.35f;  // how far above an obstacle the bot likes to pass
 constexpr float kReaction = 0.3f;    // seconds it allows for the jet to get going
+constexpr float kLineHalfWidth = 0.5f;  // the runner's line is this wide either side of its x
 constexpr float kBand = 0.3f;        // keeps holding this far above what it needs, so it does not flutter
 
 struct Box {
@@ -65,15 +73,21 @@ std::vector<Box> solidsOnLine(engine::World& world, float x, float halfWidth) {
   return out;
 }
 
+float runnerRadius(const engine::SceneObject& runner) {
+  const auto* capsule = runner.get<engine::CapsuleCollider>();
+  return capsule ? capsule->radius() * runner.lossyScale().x : 0.5f;
+}
+
 // Decides, from what lies ahead, whether the finger should be on the screen.
 class Pilot {
  public:
-  bool hold(engine::World& world, const game::Player& player) {
+  // solids: what solidsOnLine saw of the course when the run started.
+  bool hold(engine::World& world, const game::Player& player, const std::vector<Box>& solids) {
     const engine::SceneObject& runner = player.object();
     const auto* capsule = runner.get<engine::CapsuleCollider>();
     const Vec3 scale = runner.lossyScale();
     const float half = capsule ? capsule->height() * 0.5f * scale.y : 0.5f;
-    const float radius = capsule ? capsule->radius() * scale.x : 0.5f;
+    const float radius = runnerRadius(runner);
     const Vec3 p = runner.position();
     const float bottom = p.y - half, top = p.y + half;
     const float speed = game::Player::runSpeed;
@@ -83,7 +97,6 @@ class Pilot {
     float ceiling = std::numeric_limits<float>::max();
     bool supported = false;
     const Box* nextGround = nullptr;
-    const std::vector<Box> solids = solidsOnLine(world, p.x, radius);
     for (const Box& b : solids) {
       if (b.max.z < p.z - radius) continue;  // passed
       const bool under = b.min.z <= p.z + radius;
@@ -136,60 +149,198 @@ engine::Button* buttonFor(engine::World& world, const std::string& operation, co
   return found;
 }
 
-struct Run {
-  int level = 0;
-  unsigned long long seed = 0;
-  std::string outcome;
-  double seconds = 0;
+// How one level went, from its first menu to the continue control.
+struct Level {
+  int counter = 0;
+  std::string outcome;  // "won", "lost" (every attempt failed), "stuck" (no level-complete panel)
+  int attempts = 0;     // runs started: the first, then one per retry
   int continues = 0;
-  float soda = 0;  // left in the bottle at the end
+  int plate = 0;        // the farthest score plate passed
+  int reward = 0;       // paid by the continue control
+  int balance = 0;
+  double seconds = 0;   // game time from the first menu to the next level
+};
+
+// What must come back to the same value at the start of every level: live
+// objects outside the course (the colour-switch clones, which the layout
+// leaves in the scene by design, are counted apart), tweens and sequences.
+struct Census {
+  size_t objects = 0, tweens = 0, sequences = 0;
+  bool operator==(const Census&) const = default;
 };
 
 class Bot {
  public:
   Bot(engine::World& world, double dt) : world_(world), dt_(dt) {}
 
-  Run play(int level, unsigned long long seed) {
-    Run run{level, seed, "", 0, 0};
-    frames(2);
-    game::Player* player = world_.findFirst<game::Player>();
-    if (!player) return finish(run, "no runner");
-    if (!tap(buttonFor(world_, "Play", nullptr))) return finish(run, "no play control");
+  // Plays the current level until it is won and continued, or every attempt failed.
+  Level play(game::Player& player, game::LevelGenerator& level) {
+    Level result;
+    result.counter = level.CurrentLevel;
+    const double start = world_.time().time;
+    std::string outcome;
+    while (result.attempts < kMaxAttempts) {
+      waitForDiamonds(level);
+      atLevelStart(level);
+      if (!tap(buttonFor(world_, "Play", player.menuPanel.get()))) return finish(result, "no play control", start);
+      ++result.attempts;
+      outcome = run(player, result);
+      if (outcome == "end") break;
+      if (!tap(buttonFor(world_, "ResetLevel", player.gameOverPanel.get()))) return finish(result, "no retry control", start);
+    }
+    if (outcome != "end") return finish(result, "lost", start);
+    if (!waitFor([&] { return level.continueBtn && level.continueBtn->activeInHierarchy(); }, kEndTimeout))
+      return finish(result, "stuck", start);
+    pause(0.3);  // the control grows into view
+    result.plate = level.lastAmount;
+    checkSlots(level);
+    closeChestRoom(level);
+    const int before = game::Store::m_diamondsAmount;
+    if (!tap(buttonFor(world_, "NextLevel", player.levelCompletedPanel.get())))
+      return finish(result, "no continue control", start);
+    result.reward = game::Store::m_diamondsAmount - before;
+    ++won_;
+    paid_ += result.reward;
+    check(level.lastAmount == 0, "the reward is cleared once paid");
+    check(world_.prefs().getInt("LEVEL") == startCounter_ + won_, "\"LEVEL\" counts the levels won");
+    check(world_.prefs().getInt("GAMEMONEY") == startMoney_ + paid_, "\"GAMEMONEY\" is the sum of the rewards paid");
+    return finish(result, "won", start);
+  }
+
+  void begin(const game::LevelGenerator& level) {
+    startCounter_ = level.CurrentLevel;
+    startMoney_ = world_.prefs().getInt("GAMEMONEY");
+    startSlots_ = world_.prefs().getInt("SLOTS");
+  }
+  bool invariantsHeld() const { return broken_.empty(); }
+  const std::vector<std::string>& broken() const { return broken_; }
+  int won() const { return won_; }
+  long long paid() const { return paid_; }
+  int chestRooms() const { return chestRooms_; }
+  size_t colourSwitches() const { return colourSwitches_; }
+
+ private:
+  static constexpr int kMaxAttempts = 5;
+  static constexpr double kEndTimeout = 30;  // game seconds from the end detector to the continue control
+
+  // One run from the play control: "end" once the end detector is passed,
+  // else "failed" or "timeout". Takes the continue once per run.
+  std::string run(game::Player& player, Level& result) {
     const double start = world_.time().time;
     Pilot pilot;
+    // The course stands still, so one look at it serves the whole run.
+    const std::vector<Box> solids = solidsOnLine(world_, player.object().position().x, runnerRadius(player.object()));
+    bool continued = false;
     while (world_.time().time - start < kRunTimeout) {
-      if (player->endDetected) return finish(run, "end", start);
-      if (!player->isPlaying) {
-        if (run.continues == 1) return finish(run, "failed", start);
-        if (!continueRun(*player)) return finish(run, "failed", start);
-        ++run.continues;
+      if (player.endDetected) {
+        world_.input().setPointer({false, screenCentre()});
+        return "end";
+      }
+      if (!player.isPlaying) {
+        if (continued || !continueRun(player)) {
+          waitFor([&] { return player.gameOverPanel && player.gameOverPanel->activeInHierarchy(); }, 5);
+          return "failed";
+        }
+        continued = true;
+        ++result.continues;
         pilot = Pilot();
         continue;
       }
-      const bool hold = world_.time().timeScale > 0 && pilot.hold(world_, *player);
+      const bool hold = world_.time().timeScale > 0 && pilot.hold(world_, player, solids);
       world_.input().setPointer({hold, screenCentre()});
       world_.frame(dt_);
     }
-    return finish(run, "timeout", start);
+    return "timeout";
   }
 
- private:
-  Run& finish(Run& run, const char* outcome, double start = -1) {
-    run.outcome = outcome;
-    if (start >= 0) run.seconds = world_.time().time - start;
-    if (const game::Player* player = world_.findFirst<game::Player>()) run.soda = player->sodaAmount;
-    return run;
+  Level& finish(Level& result, const char* outcome, double start) {
+    result.outcome = outcome;
+    result.seconds = world_.time().time - start;
+    result.balance = game::Store::m_diamondsAmount;
+    return result;
+  }
+
+  // A person watches the reward diamonds land, and takes a moment at the menu.
+  void waitForDiamonds(const game::LevelGenerator& level) {
+    waitFor([&] { return std::none_of(level.coins.begin(), level.coins.end(), [](const auto& c) { return bool(c); }); }, 5);
+    pause(0.5);
+  }
+
+  // The census at this level's start must match the first one.
+  bool atLevelStart(const game::LevelGenerator& level) {
+    Census now;
+    colourSwitches_ = 0;
+    const engine::SceneObject* course = level.levelsParent.get();
+    const std::string switchName = level.colorSwitchTemplate ? level.colorSwitchTemplate->name : std::string();
+    for (const auto& root : world_.roots()) {
+      if (root.get() == course) continue;
+      if (!switchName.empty() && root->name == switchName) {
+        ++colourSwitches_;
+        continue;
+      }
+      now.objects += 1 + descendants(*root);
+    }
+    now.tweens = world_.system<engine::Tweens>().activeCount();
+    now.sequences = world_.sequenceCount();
+    if (!baseline_) baseline_ = now;
+    return check(now == *baseline_, "objects " + std::to_string(now.objects) + ", tweens " + std::to_string(now.tweens) +
+                                        ", sequences " + std::to_string(now.sequences) + " at a level start, " +
+                                        std::to_string(baseline_->objects) + ", " + std::to_string(baseline_->tweens) +
+                                        ", " + std::to_string(baseline_->sequences) + " at the first");
+  }
+
+  static size_t descendants(const engine::SceneObject& o) {
+    size_t n = 0;
+    for (const auto& c : o.children()) n += 1 + descendants(*c);
+    return n;
+  }
+
+  // The slot bar fills one slot per win and the fourth win opens the chest room.
+  void checkSlots(const game::LevelGenerator& level) {
+    const int wins = won_ + 1;
+    const int expected = (startSlots_ + wins) % 4;
+    check(world_.prefs().getInt("SLOTS") == expected && level.unlockedSlotsValue == expected,
+          "\"SLOTS\" follows 0-1-2-3-0 (" + std::to_string(world_.prefs().getInt("SLOTS")) + " after win " +
+              std::to_string(wins) + ")");
+    const bool open = level.chestRewardPanel && level.chestRewardPanel->activeSelf();
+    check(open == (expected == 0), "the chest room opens on every fourth win, and only then");
+    chestRooms_ += open;
+  }
+
+  void closeChestRoom(const game::LevelGenerator& level) {
+    if (level.chestRewardPanel && level.chestRewardPanel->activeSelf())
+      check(tap(buttonFor(world_, "closePanel", level.chestRewardPanel.get())), "the chest room can be closed");
+  }
+
+  bool check(bool ok, const std::string& what) {
+    if (!ok && std::find(broken_.begin(), broken_.end(), what) == broken_.end()) {
+      std::printf("  INVARIANT BROKEN: %s\n", what.c_str());
+      broken_.push_back(what);
+    }
+    return ok;
   }
 
   // Waits for the game-over panel and taps its continue control.
   bool continueRun(game::Player& player) {
     world_.input().setPointer({false, screenCentre()});
-    for (double waited = 0; waited < 5; waited += dt_) {
-      if (player.gameOverPanel && player.gameOverPanel->activeInHierarchy())
-        return tap(buttonFor(world_, "", player.gameOverPanel.get()));
+    if (!waitFor([&] { return player.gameOverPanel && player.gameOverPanel->activeInHierarchy(); }, 5)) return false;
+    return tap(buttonFor(world_, "ContinueWithVideo", player.gameOverPanel.get()));
+  }
+
+  template <class F>
+  bool waitFor(F&& done, double seconds) {
+    const double until = world_.time().realtime + seconds;
+    while (!done()) {
+      if (world_.time().realtime >= until) return false;
       world_.frame(dt_);
     }
-    return false;
+    return true;
+  }
+
+  Vec2 screenCentre() const { return world_.input().screenSize() * 0.5f; }
+
+  void pause(double seconds) {
+    waitFor([] { return false; }, seconds);
   }
 
   bool tap(engine::Button* button) {
@@ -207,19 +358,20 @@ class Bot {
     return true;
   }
 
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) world_.frame(dt_);
-  }
-
-  Vec2 screenCentre() const { return world_.input().screenSize() * 0.5f; }
 
   engine::World& world_;
   double dt_;
+  std::optional<Census> baseline_;
+  std::vector<std::string> broken_;
+  int startCounter_ = 0, startMoney_ = 0, startSlots_ = 0;
+  int won_ = 0;
+  long long paid_ = 0;
+  int chestRooms_ = 0;
+  size_t colourSwitches_ = 0;
 };
 
-// A fresh game at a level counter: the main scene with that counter saved.
-bool loadMain(engine::World& world, int level) {
-  world.prefs().setInt("LEVEL", level);
+// The main scene, with the game's saved progress as it stands.
+bool loadMain(engine::World& world) {
   const engine::SceneFolder folder = sceneFolder();
   std::vector<std::string> names, errors;
   if (!engine::readSceneTable(folder, names, errors)) {
@@ -238,28 +390,52 @@ bool loadMain(engine::World& world, int level) {
 
 int runAutoplay(const Options& o) {
   registerComponents();
-  const unsigned long long seed = o.seed ? *o.seed : 1;
-  const int first = o.startLevel < 0 ? 0 : o.startLevel;
-  int reached = 0;
-  double seconds = 0;
-  for (int i = 0; i < o.levels; ++i) {
-    engine::World world;
-    engine::RecordingAnalytics analytics;
-    engine::RecordingVibrator vibrator;
-    world.services().set<engine::Analytics>(&analytics);
-    world.services().set<engine::Vibrator>(&vibrator);
-    world.random().reseed(seed);
-    game::Player::runSpeed = 4.5f;  // process-wide; each run starts as the app does
-    if (!loadMain(world, first + i)) return 2;
-    Bot bot(world, o.dt);
-    const Run run = bot.play(first + i, seed);
-    std::printf("level %d seed %llu: %s after %.2f s, soda %.0f%s\n", run.level, run.seed, run.outcome.c_str(),
-                run.seconds, run.soda, run.continues ? ", 1 continue" : "");
-    reached += run.outcome == "end";
-    seconds += run.seconds;
+  engine::World world;
+  std::unique_ptr<engine::FilePrefs> prefs;
+  if (!o.prefsPath.empty()) {
+    prefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
+    world.setPrefs(prefs.get());
   }
-  std::printf("autoplay: %d of %d runs reached the end, %.1f s of play\n", reached, o.levels, seconds);
-  return reached == o.levels ? 0 : 1;
+  engine::RecordingAnalytics analytics;
+  engine::RecordingVibrator vibrator;
+  world.services().set<engine::Analytics>(&analytics);
+  world.services().set<engine::Vibrator>(&vibrator);
+  const unsigned long long seed = o.seed ? *o.seed : 1;
+  world.random().reseed(seed);
+  if (o.startLevel >= 0) world.prefs().setInt("LEVEL", o.startLevel);
+  if (!loadMain(world)) return 2;
+  world.frame(o.dt);
+  auto* player = world.findFirst<game::Player>();
+  auto* level = world.findFirst<game::LevelGenerator>();
+  if (!player || !level) {
+    std::fprintf(stderr, "autoplay: the main scene has no runner or no level controller\n");
+    return 2;
+  }
+  Bot bot(world, o.dt);
+  bot.begin(*level);
+  const auto wallStart = std::chrono::steady_clock::now();
+  const double gameStart = world.time().time;
+  int played = 0;
+  for (; played < o.levels; ++played) {
+    const Level l = bot.play(*player, *level);
+    std::printf("level %d seed %llu: %s, %d run%s, %d continue%s, plate %d, reward %d, balance %d, %.1f s\n", l.counter,
+                seed, l.outcome.c_str(), l.attempts, l.attempts == 1 ? "" : "s", l.continues,
+                l.continues == 1 ? "" : "s", l.plate, l.reward, l.balance, l.seconds);
+    if (l.outcome != "won") {
+      ++played;
+      break;
+    }
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double game = world.time().time - gameStart;
+  std::printf("autoplay: won %d of %d levels; LEVEL %d, GAMEMONEY %d (rewards paid %lld), SLOTS %d, %d chest rooms\n",
+              bot.won(), played, world.prefs().getInt("LEVEL"), world.prefs().getInt("GAMEMONEY"), bot.paid(),
+              world.prefs().getInt("SLOTS"), bot.chestRooms());
+  std::printf("autoplay: invariants %s; %zu colour-switch clones left by the layout\n",
+              bot.invariantsHeld() ? "held" : "BROKEN", bot.colourSwitches());
+  std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
+              wall > 0 ? game / wall : 0.0);
+  return bot.won() == o.levels && bot.invariantsHeld() ? 0 : 1;
 }
 
 }  // namespace app

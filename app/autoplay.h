@@ -1,14 +1,18 @@
 #pragma once
 // The autoplay bot: fizzjet --headless --autoplay [--levels N] [--seed S]
-// [--start-level L]. It plays the main scene as a person would, through the
-// pointer only: it taps the play control, holds and releases to fly over what
-// it sees ahead, and takes the continue once after a failure. One line per
-// run, then a summary.
+// [--start-level L] [--prefs FILE]. It plays the main scene as a person
+// would, through the pointer only, one level after the other in one session:
+// it taps the play control, holds and releases to fly over what it sees
+// ahead, takes the continue once per run after a failure and retries
+// otherwise, and at the end of a level waits for the level-complete panel,
+// closes the chest room when it opens and taps continue. It checks the saved
+// progress against what it saw after every level. One line per level, then
+// a summary.
 #include "app/options.h"
 
 namespace app {
 
-// 0 when every run reached the end of its course, 1 otherwise, 2 when the
+// 0 when every level was won and every check held, 1 otherwise, 2 when the
 // scene cannot be loaded.
 int runAutoplay(const Options& options);
 

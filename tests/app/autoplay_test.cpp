@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "engine/core/file_prefs.h"
+#include "engine/core/log.h"
+#include "tests/app/run_binary.h"
+
+using cli_test::Outcome;
+using cli_test::run;
+
+namespace {
+
+// The rewards of the levels won, as the bot printed them.
+std::vector<int> rewards(const std::string& out) {
+  std::vector<int> found;
+  const std::regex line(R"(level \d+ seed \d+: won, .*, reward (\d+), balance \d+)");
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+    found.push_back(std::stoi((*it)[1]));
+  return found;
+}
+
+TEST(Autoplay, PlaysWholeLevelsAndTheSavedProgressCarriesOverToTheNextSession) {
+  const auto file = std::filesystem::temp_directory_path() / ("fizz_autoplay_" + std::to_string(::getpid()) + ".json");
+  std::filesystem::remove(file);
+  const Outcome first = run("--headless --autoplay --levels 5 --prefs " + file.string());
+  EXPECT_EQ(first.code, 0) << first.out;
+  EXPECT_NE(first.out.find("invariants held"), std::string::npos) << first.out;
+  const Outcome second = run("--headless --autoplay --levels 3 --seed 2 --prefs " + file.string());
+  EXPECT_EQ(second.code, 0) << second.out;
+  EXPECT_NE(second.out.find("level 5 seed 2: won"), std::string::npos) << "goes on from the saved counter\n" << second.out;
+
+  std::vector<int> paid = rewards(first.out);
+  const std::vector<int> more = rewards(second.out);
+  paid.insert(paid.end(), more.begin(), more.end());
+  ASSERT_EQ(paid.size(), 8u);
+  engine::Log log;
+  engine::FilePrefs prefs(file.string(), log);
+  EXPECT_EQ(prefs.getInt("LEVEL"), 8);
+  EXPECT_EQ(prefs.getInt("SLOTS"), 0) << "eight wins: twice round the bar";
+  int sum = 0;
+  for (int r : paid) {
+    EXPECT_GE(r, 1);
+    sum += r;
+  }
+  EXPECT_EQ(prefs.getInt("GAMEMONEY"), sum);
+  std::filesystem::remove(file);
+}
+
+}  // namespace
