@@ -47,7 +47,7 @@ void Canvas::layout() {
 }
 
 void Canvas::onCreated() {
-  world().system<Interface>();
+  world().system<Interface>().addCanvas(*this);
   layout();
 }
 

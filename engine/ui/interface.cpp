@@ -11,14 +11,36 @@
 
 namespace engine {
 
+namespace {
+
+// Where an object stands in a depth-first walk of the scene: its index among
+// the roots, then among its parent's children at each level below.
+std::vector<size_t> scenePlace(const SceneObject& o) {
+  std::vector<size_t> place;
+  for (const SceneObject* a = &o; a; a = a->parent()) place.push_back(a->siblingIndex());
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+}  // namespace
+
+void Interface::addCanvas(Canvas& canvas) { canvases_.emplace_back(&canvas); }
+
 std::vector<Canvas*> Interface::canvasesInDrawOrder() const {
-  std::vector<Canvas*> canvases;
-  world_.forEachObject([&](SceneObject& o) {
-    if (o.markedForDestruction() || !o.activeInHierarchy()) return;
-    if (Canvas* c = o.get<Canvas>(); c && c->enabled()) canvases.push_back(c);
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  std::vector<std::pair<std::vector<size_t>, Canvas*>> live;
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* c = ref.get();
+    const SceneObject& o = c->object();
+    if (o.markedForDestruction() || !o.activeInHierarchy() || !c->enabled()) continue;
+    live.emplace_back(scenePlace(o), c);
+  }
+  std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) {
+    if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
+    return a.first < b.first;
   });
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Canvas*> canvases;
+  for (const auto& entry : live) canvases.push_back(entry.second);
   return canvases;
 }
 

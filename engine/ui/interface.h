@@ -31,6 +31,7 @@ class Interface : public System {
   Button* buttonAt(Vec2 screenPoint) const;
   Button* pressedButton() const;
 
+  void addCanvas(Canvas& canvas);  // by each canvas when it is created
   void layout();  // every active canvas
   // Active, enabled canvases, lowest sorting order first (scene order among equals).
   std::vector<Canvas*> canvasesInDrawOrder() const;
@@ -39,6 +40,9 @@ class Interface : public System {
  private:
   World& world_;
   Ref<Button> pressed_;
+  // Every canvas created so far, in creation order; destroyed ones read null.
+  // Kept so the per-frame layout need not search the whole scene.
+  mutable std::vector<Ref<Canvas>> canvases_;
 };
 
 }  // namespace engine

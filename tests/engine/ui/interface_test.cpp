@@ -208,3 +208,25 @@ TEST_F(InterfaceTest, SliderStretchesItsFill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InterfaceTest, CanvasesDrawBySortingOrderThenSceneOrderWhateverTheirCreationOrder) {
+  SceneObject* first = world.create("First");
+  SceneObject* second = world.create("Second");
+  second->add<Canvas>();
+  first->add<Canvas>();  // created after Second, but stands before it
+  world.create("Back")->add<Canvas>()->sortingOrder = -1;
+  SceneObject* gone = world.create("Gone");
+  gone->add<Canvas>();
+  world.destroy(gone);
+  SceneObject* off = world.create("Off");
+  off->add<Canvas>();
+  off->setActive(false);
+  world.frame(0.02);
+  std::vector<std::string> order;
+  for (Canvas* c : world.system<Interface>().canvasesInDrawOrder()) order.push_back(c->object().name);
+  EXPECT_EQ(order, (std::vector<std::string>{"Back", "Canvas", "First", "Second"}));
+}
+
+}  // namespace
