@@ -21,14 +21,14 @@ void InputTracker::event(const AppEvent& e) {
   switch (e.kind) {
     case K::PointerDown:
       mouseHeld_ = pressedSinceFrame_ = true;
-      mouse_ = e.position;
+      pointer_ = e.position;
       break;
     case K::PointerMove:
-      mouse_ = e.position;
+      pointer_ = e.position;
       break;
     case K::PointerUp:
       mouseHeld_ = false;
-      mouse_ = e.position;
+      pointer_ = e.position;
       break;
     case K::TouchBegan:
       if (!findLive(e.touchId)) touches_.push_back({e.touchId, e.position, TouchPhase::Began, true, false});
@@ -55,6 +55,7 @@ void InputTracker::sample(Input& input, int height) {
   auto flip = [&](Vec2 p) { return Vec2{p.x, float(height) - p.y}; };
   std::vector<Touch> touches;
   const TouchState* primary = nullptr;
+  const TouchState* lifted = nullptr;
   for (TouchState& t : touches_) {
     // A touch that began and ended between two frames shows as began now
     // and ended on the next frame.
@@ -63,12 +64,16 @@ void InputTracker::sample(Input& input, int height) {
     else if (!over(phase)) phase = t.moved ? TouchPhase::Moved : TouchPhase::Stationary;
     touches.push_back({t.id, flip(t.position), phase});
     if (!primary && (t.fresh || !over(t.phase))) primary = &t;
+    if (!lifted && !t.fresh && over(t.phase)) lifted = &t;
   }
   // The primary pointer is the oldest finger down, else the mouse; a press
-  // shorter than a frame is held for one frame.
+  // shorter than a frame is held for one frame. A release happens where the
+  // last finger lifted (a button checks that), and the pointer stays there.
+  if (primary) pointer_ = primary->position;
+  else if (lifted) pointer_ = lifted->position;
   PointerSample pointer;
   pointer.held = mouseHeld_ || pressedSinceFrame_ || primary;
-  pointer.position = flip(primary ? primary->position : mouse_);
+  pointer.position = flip(pointer_);
   input.setPointer(pointer);
   input.setTouches(std::move(touches));
   pressedSinceFrame_ = false;

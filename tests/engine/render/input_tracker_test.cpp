@@ -60,12 +60,17 @@ TEST(InputTracker, TouchPhasesFollowTheFramesAndThePointerFollowsTheOldestFinger
   ASSERT_EQ(f.input.touches().size(), 1u);
   EXPECT_EQ(f.input.touches()[0].fingerId, 8);
 
-  f.tracker.event(touch(K::TouchCanceled, 8, 500, 500));
+  // The last finger lifts where it was: a control under it sees the release
+  // there, and the pointer stays there.
+  f.tracker.event(touch(K::TouchMoved, 8, 510, 520));
+  f.tracker.event(touch(K::TouchCanceled, 8, 510, 520));
   f.next();
   EXPECT_EQ(f.input.touches()[0].phase, TouchPhase::Canceled);
   EXPECT_TRUE(f.input.pointerUp());
+  EXPECT_EQ(f.input.pointerPosition(), (Vec2{510, 480}));
   f.next();
   EXPECT_TRUE(f.input.touches().empty());
+  EXPECT_EQ(f.input.pointerPosition(), (Vec2{510, 480}));
 }
 
 TEST(InputTracker, PressesShorterThanAFrameAreNotLost) {
@@ -86,6 +91,7 @@ TEST(InputTracker, PressesShorterThanAFrameAreNotLost) {
     EXPECT_TRUE(f.input.pointerDown());
     f.next();
     EXPECT_TRUE(f.input.pointerUp());
+    EXPECT_EQ(f.input.pointerPosition(), (Vec2{10, 990})) << "released where it was pressed";
     f.next();
     EXPECT_FALSE(f.input.pointerHeld());
     EXPECT_TRUE(f.input.touches().empty());
