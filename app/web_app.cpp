@@ -6,6 +6,12 @@
 
 #include "app/window_setup.h"
 #include "engine/render/device/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/level/LevelGenerator.h"
+#include "game/runner/Player.h"
 #include "platform/web/web_loop.h"
 #include "platform/web/web_prefs.h"
 #include "platform/web/web_vibrator.h"
@@ -14,21 +20,67 @@ namespace app {
 
 namespace {
 
+bool shown(const engine::Ref<engine::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+// The runner's flags and place, and which of its panels show.
+nlohmann::json runnerJson(const game::Player& p) {
+  const engine::Vec3 at = p.object().position();
+  return {{"isPlaying", p.isPlaying},
+          {"isJumping", p.isJumping},
+          {"onGround", p.onGround},
+          {"endDetected", p.endDetected},
+          {"finish", p.finish},
+          {"sodaAmount", p.sodaAmount},
+          {"position", {at.x, at.y, at.z}}};
+}
+
+// Where to press each control that a press would reach now, in drawing-buffer
+// pixels from the bottom left, named by the first operation it runs.
+nlohmann::json controlsJson(engine::World& world) {
+  nlohmann::json controls = nlohmann::json::object();
+  auto* ui = world.findSystem<engine::Interface>();
+  if (!ui) return controls;
+  world.forEachObject([&](engine::SceneObject& o) {
+    const auto* button = o.get<engine::Button>();
+    const auto* rect = o.get<engine::RectTransform>();
+    if (!button || !rect || button->onClick.empty() || !o.activeInHierarchy()) return;
+    const engine::Vec2 c = rect->screenRect().center();
+    const std::string& op = button->onClick.bindings.front().operation;
+    if (ui->buttonAt(c) == button && !controls.contains(op)) controls[op] = {c.x, c.y};
+  });
+  return controls;
+}
+
 // The test hook's view of the game: chosen fields, read only.
 std::string stateJson(engine::World& world) {
   nlohmann::json prefs = nlohmann::json::object();
   for (const auto& [key, value] : world.prefs().values())
     std::visit([&, k = key](auto v) { prefs[k] = v; }, value);
   const engine::Input& in = world.input();
-  const nlohmann::json state = {{"frame", world.time().frameCount},
-                                {"time", world.time().time},
-                                {"pointer", {{"held", in.pointerHeld()},
-                                             {"x", in.pointerPosition().x},
-                                             {"y", in.pointerPosition().y}}},
-                                {"touches", in.touches().size()},
-                                {"scene", world.activeScene()},
-                                {"objects", world.objectCount()},
-                                {"prefs", prefs}};
+  nlohmann::json state = {{"frame", world.time().frameCount},
+                          {"time", world.time().time},
+                          {"pointer", {{"held", in.pointerHeld()},
+                                       {"x", in.pointerPosition().x},
+                                       {"y", in.pointerPosition().y}}},
+                          {"touches", in.touches().size()},
+                          {"scene", world.activeScene()},
+                          {"objects", world.objectCount()},
+                          {"prefs", prefs},
+                          {"controls", controlsJson(world)}};
+  nlohmann::json panels = nlohmann::json::object();
+  if (const auto* player = world.findFirst<game::Player>()) {
+    state["runner"] = runnerJson(*player);
+    panels["menuPanel"] = shown(player->menuPanel);
+    panels["gamePanel"] = shown(player->gamePanel);
+    panels["gameOverPanel"] = shown(player->gameOverPanel);
+    panels["levelCompletedPanel"] = shown(player->levelCompletedPanel);
+  }
+  if (const auto* level = world.findFirst<game::LevelGenerator>()) {
+    state["CurrentLevel"] = level->CurrentLevel;
+    state["menuLeveltxt"] = level->menuLeveltxt ? level->menuLeveltxt->text : "";
+    panels["chestRewardPanel"] = shown(level->chestRewardPanel);
+  }
+  state["panels"] = panels;
   return state.dump();
 }
 
