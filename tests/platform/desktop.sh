@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Opens the desktop game under Xvfb, takes a screenshot after the first frames
-# and checks that the window was drawn.
+# and checks that the window shows the scene and its menu.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/platform/lib/shots.sh
@@ -29,14 +29,13 @@ xvfb-run -a -s "-screen 0 720x1280x24" sh -c "
 # The window is 540 x 960 at the top left of the screen; outside it stays black.
 expect_pixel "$shot" 700 1260 0 0 0
 colours=$(convert "$shot" -crop 540x960+0+0 +repage -format %k info:)
-if node -e 'process.exit(require("./assets/scenes/scenes.json").scenes.length ? 0 : 1)'; then
-  # A scene to play: the course and the menu make far more than the sky's one colour.
-  if ((colours < 50)); then
-    echo "FAIL: the window shows only $colours colours; the scene and its menu are not drawn ($shot)"
-    cat "$out/desktop.log"
-    exit 1
-  fi
-else
-  expect_pixel "$shot" 270 480 135 206 249  # no scene yet: the sky
+# The course and the menu make far more than the sky's one colour.
+if ((colours < 50)); then
+  echo "FAIL: the window shows only $colours colours; the scene is not drawn ($shot)"
+  cat "$out/desktop.log"
+  exit 1
 fi
-echo "desktop: window drawn, $colours colours ($shot)"
+# The menu's play control: the canvas is drawn at half size, so its orange
+# button sits 210 pixels below the middle of the window.
+expect_pixel "$shot" 160 690 255 140 38 || { echo "the menu's play control is not drawn ($shot)"; exit 1; }
+echo "desktop: window drawn with its menu, $colours colours ($shot)"

@@ -1,8 +1,9 @@
 // The web build in a phone browser (headless Chromium, touch, portrait): it
-// loads and draws, touch reaches the game, saved values come back after a
-// reload, a hidden page stands still, a lost GL context comes back, and the
-// page loads again offline. Prints what the page downloads and how soon the
-// first frame is drawn.
+// loads and draws the menu, a tap on the play control starts the run, a held
+// finger makes the bottle climb and lifting it makes it fall, saved values
+// come back after a reload, a hidden page stands still, a lost GL context
+// comes back, and the page loads again offline. Prints what the page
+// downloads and how soon the first frame is drawn.
 'use strict';
 const path = require('path');
 const fs = require('fs');
@@ -12,18 +13,12 @@ const { chromium } = require('playwright-core');
 const { serve } = require('../../platform/web/serve.js');
 
 const [site, shots] = process.argv.slice(2);
-const SKY = [135, 206, 249];
-const HAS_SCENES = require('../../assets/scenes/scenes.json').scenes.length > 0;
 
 function chromiumArgs() {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return args;
-}
-
-function near(got, want, what) {
-  assert(got.every((v, i) => Math.abs(v - want[i]) <= 8), `${what}: got ${got}, expected ${want}`);
 }
 
 async function firstFrame(page, log) {
@@ -38,12 +33,12 @@ const later = (page, frames) => page.evaluate((n) => new Promise((done) => {
   step();
 }), frames);
 
-// Without a scene the canvas shows the sky; with one, the course and the
-// menu make far more colours than that.
+// The course, the bottle and the interface make far more colours than an
+// empty sky or a cleared canvas.
 async function expectDrawn(page, name) {
   const shot = path.join(shots, name);
   const png = await page.screenshot({ path: shot });
-  const { centre, colours } = await page.evaluate(async (b64) => {
+  const colours = await page.evaluate(async (b64) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
@@ -55,12 +50,32 @@ async function expectDrawn(page, name) {
     const d = g.getImageData(0, 0, c.width, c.height).data;
     const seen = new Set();
     for (let i = 0; i < d.length; i += 4) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
-    const m = (Math.floor(c.height / 2) * c.width + Math.floor(c.width / 2)) * 4;
-    return { centre: [d[m], d[m + 1], d[m + 2]], colours: seen.size };
+    return seen.size;
   }, png.toString('base64'));
-  if (HAS_SCENES) assert(colours >= 50, `${name}: only ${colours} colours, the scene and its menu are not drawn`);
-  else near(centre, SKY, `${name}: centre of the canvas`);
+  assert(colours >= 50, `${name}: only ${colours} colours, the scene is not drawn`);
   return shot;
+}
+
+// Waits until the state hook's view passes the check; says what it last saw.
+async function until(page, what, check, timeout = 10000) {
+  const start = Date.now();
+  let s;
+  for (;;) {
+    s = await state(page);
+    if (check(s)) return s;
+    if (Date.now() - start > timeout) throw new Error(`${what}: not seen in ${timeout} ms; last state ${JSON.stringify(s)}`);
+    await later(page, 1);
+  }
+}
+
+// A control's place from the hook (drawing-buffer pixels, bottom-left origin)
+// in page pixels.
+async function controlAt(page, s, operation) {
+  assert(s.controls[operation], `no ${operation} control to press: ${JSON.stringify(s.controls)}`);
+  const { ratio, height } = await page.evaluate(() => ({
+    ratio: window.devicePixelRatio, height: document.getElementById('canvas').height }));
+  const [x, y] = s.controls[operation];
+  return { x: x / ratio, y: (height - y) / ratio };
 }
 
 (async () => {
@@ -109,17 +124,41 @@ async function expectDrawn(page, name) {
     const s0 = await state(page);
     assert.deepStrictEqual(s0.prefs, { LEVEL: 4, volume: 0.25 }, 'saved values are read; the damaged one is absent');
     assert.strictEqual(log.filter((l) => l.includes('"broken" is damaged')).length, 1, 'the damaged value is reported once');
+    assert.strictEqual(s0.CurrentLevel, 4, 'the level counter comes from the saved "LEVEL"');
+    assert.strictEqual(s0.menuLeveltxt, 'Level 5', 'the caption shows the counter + 1');
+    assert(s0.panels.menuPanel && !s0.runner.isPlaying, `the menu waits for play: ${JSON.stringify(s0)}`);
+
+    // -- A tap on the play control starts the run.
+    const play = await controlAt(page, s0, 'Play');
+    await page.touchscreen.tap(play.x, play.y);
+    const running = await until(page, 'the run starts after the tap', (s) => s.runner.isPlaying);
+    assert(!running.panels.menuPanel && running.panels.gamePanel, `the game panel replaces the menu: ${JSON.stringify(running.panels)}`);
+    const startZ = running.runner.position[2];
+    await until(page, 'the runner moves forward', (s) => s.runner.position[2] > startZ + 0.5);
+
+    // -- Held, the bottle climbs on its jet (once it has soda); lifted, it falls.
+    const cdp = await context.newCDPSession(page);
+    const finger = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const fed = await until(page, 'a soda pickup on the first block', (s) => s.runner.sodaAmount > 0);
+    const groundY = fed.runner.position[1];
+    await finger('touchStart', [{ x: 195, y: 300 }]);
+    const climbing = await until(page, 'the bottle climbs while the finger is held',
+                                 (s) => s.runner.isJumping && s.runner.position[1] > groundY + 0.5, 5000);
+    await expectDrawn(page, 'web-play.png');
+    await finger('touchEnd', []);
+    const released = await until(page, 'the jet stops when the finger lifts', (s) => !s.runner.isJumping, 2000);
+    await until(page, 'the bottle falls after the release',
+                (s) => s.runner.position[1] < Math.max(released.runner.position[1], climbing.runner.position[1]) - 0.3, 5000);
 
     // -- Touch reaches the game's pointer (a finger held, then lifted).
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 100, y: 200 }] });
+    await finger('touchStart', [{ x: 100, y: 200 }]);
     await later(page, 3);
     const held = await state(page);
     assert.strictEqual(held.pointer.held, true, 'a finger down holds the pointer');
     assert.strictEqual(held.touches, 1);
     assert(Math.abs(held.pointer.x - 200) < 2 && Math.abs(held.pointer.y - (1688 - 400)) < 2,
            `pointer at the finger in drawing-buffer pixels from the bottom left: ${JSON.stringify(held.pointer)}`);
-    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await finger('touchEnd', []);
     await later(page, 3);
     assert.strictEqual((await state(page)).pointer.held, false, 'lifting the finger releases it');
 
@@ -132,14 +171,18 @@ async function expectDrawn(page, name) {
     await setHidden(true);
     await later(page, 2);
     const hiddenAt = await state(page);
-    await later(page, 20);
+    const hiddenSince = Date.now();
+    await page.waitForTimeout(1500);
     const stillHidden = await state(page);
     assert.strictEqual(stillHidden.frame, hiddenAt.frame, 'no game frames while hidden');
     await setHidden(false);
-    await later(page, 10);
+    const shownSince = Date.now();
+    await later(page, 3);
     const shown = await state(page);
     assert(shown.frame > hiddenAt.frame, 'frames go on when shown');
-    assert(shown.time - hiddenAt.time < 0.5, `no leap in game time after the pause: ${shown.time - hiddenAt.time}`);
+    // Game time goes on only for the frames after the page came back.
+    const leap = shown.time - hiddenAt.time, shownFor = (Date.now() - shownSince) / 1000;
+    assert(leap <= shownFor + 0.05, `no leap in game time after ${(shownSince - hiddenSince) / 1000} s hidden: ${leap} s`);
 
     // -- A lost GL context comes back drawn.
     await page.evaluate(() => {
@@ -180,7 +223,10 @@ async function expectDrawn(page, name) {
     await context.setOffline(true);
     await page.reload();
     await firstFrame(page, log);
-    assert.strictEqual((await state(page)).prefs.LEVEL, 4, 'saved values again after an offline reload');
+    const again = await until(page, 'the level counter after an offline reload', (s) => s.CurrentLevel !== undefined);
+    assert.strictEqual(again.prefs.LEVEL, 4, 'saved values again after an offline reload');
+    assert.strictEqual(again.CurrentLevel, 4, 'the game starts at the saved level again');
+    assert.strictEqual(again.menuLeveltxt, 'Level 5');
     await context.setOffline(false);
   } finally {
     await browser.close();
