@@ -35,9 +35,11 @@ struct CameraView {
 
 struct Lighting {
   Vec3 direction = Vec3{-0.35f, -1.0f, 0.45f}.normalized();  // the way the light travels
-  Color light{0.78f, 0.75f, 0.7f};
-  Color skyAmbient{0.5f, 0.55f, 0.62f};
-  Color groundAmbient{0.32f, 0.3f, 0.3f};
+  // Sun and sky add up to about 1 on a face turned up to the light, so light
+  // colours stay their colour instead of burning out to white.
+  Color light{0.62f, 0.6f, 0.56f};
+  Color skyAmbient{0.46f, 0.5f, 0.56f};
+  Color groundAmbient{0.3f, 0.28f, 0.28f};
   Color fog{0.72f, 0.87f, 0.98f};
   float fogStart = 40, fogEnd = 160;  // distance from the camera
 };

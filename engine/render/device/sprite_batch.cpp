@@ -63,9 +63,15 @@ void main() {
   vec4 c = v_color;
   if (mode == 1) {
     // Signed distance text: 0.5 is the edge; fwidth keeps it one pixel soft at any size.
+    // A rim of about a twentieth of the line height, dark under light text and
+    // light under dark text, keeps it readable over any part of the scene.
     float d = texture(u_font, v_uv).r;
     float w = max(fwidth(d) * 0.75, 1e-3);
-    c.a *= smoothstep(0.5 - w, 0.5 + w, d);
+    float body = smoothstep(0.5 - w, 0.5 + w, d);
+    float rim = smoothstep(0.3 - w, 0.3 + w, d);
+    vec3 rimColor = dot(c.rgb, vec3(0.299, 0.587, 0.114)) > 0.5 ? vec3(0.08, 0.1, 0.2) : vec3(1.0);
+    c.rgb = mix(rimColor, c.rgb, body);
+    c.a *= max(body, rim * 0.65);
   } else if (mode == 2) {
     c *= texture(u_image, v_uv);
   } else if (mode == 3) {
