@@ -18,6 +18,7 @@ struct Options {
   std::string report;          // --report FILE
   std::string checkScene;      // --check-scene FILE
   bool autoplay = false;       // --autoplay
+  bool beatPlay = false;       // --beat-play: a window plays itself, for frame-time figures
   int levels = 1;              // --levels N
   int startLevel = -1;         // --start-level L
   bool help = false;

@@ -6,9 +6,6 @@
 
 #include "app/window_setup.h"
 #include "engine/render/device/runtime.h"
-#include "engine/ui/button.h"
-#include "engine/ui/interface.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
@@ -34,23 +31,6 @@ nlohmann::json runnerJson(const game::Player& p) {
           {"position", {at.x, at.y, at.z}}};
 }
 
-// Where to press each control that a press would reach now, in drawing-buffer
-// pixels from the bottom left, named by the first operation it runs.
-nlohmann::json controlsJson(engine::World& world) {
-  nlohmann::json controls = nlohmann::json::object();
-  auto* ui = world.findSystem<engine::Interface>();
-  if (!ui) return controls;
-  world.forEachObject([&](engine::SceneObject& o) {
-    const auto* button = o.get<engine::Button>();
-    const auto* rect = o.get<engine::RectTransform>();
-    if (!button || !rect || button->onClick.empty() || !o.activeInHierarchy()) return;
-    const engine::Vec2 c = rect->screenRect().center();
-    const std::string& op = button->onClick.bindings.front().operation;
-    if (ui->buttonAt(c) == button && !controls.contains(op)) controls[op] = {c.x, c.y};
-  });
-  return controls;
-}
-
 // The test hook's view of the game: chosen fields, read only.
 std::string stateJson(engine::World& world) {
   nlohmann::json prefs = nlohmann::json::object();
@@ -66,7 +46,8 @@ std::string stateJson(engine::World& world) {
                           {"scene", world.activeScene()},
                           {"objects", world.objectCount()},
                           {"prefs", prefs},
-                          {"controls", controlsJson(world)}};
+                          {"controls", nlohmann::json::object()}};
+  for (const auto& [op, at] : controlPoints(world)) state["controls"][op] = {at.x, at.y};
   nlohmann::json panels = nlohmann::json::object();
   if (const auto* player = world.findFirst<game::Player>()) {
     state["runner"] = runnerJson(*player);

@@ -2,6 +2,9 @@
 
 #include "app/game_setup.h"
 #include "engine/scene/scene_table.h"
+#include "engine/ui/button.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 
@@ -17,6 +20,20 @@ void startGame(engine::World& world) {
     return;
   }
   world.loadScene(0);
+}
+
+std::map<std::string, engine::Vec2> controlPoints(engine::World& world) {
+  std::map<std::string, engine::Vec2> points;
+  auto* ui = world.findSystem<engine::Interface>();
+  if (!ui) return points;
+  world.forEachObject([&](engine::SceneObject& o) {
+    const auto* button = o.get<engine::Button>();
+    const auto* rect = o.get<engine::RectTransform>();
+    if (!button || !rect || button->onClick.empty() || !o.activeInHierarchy()) return;
+    const engine::Vec2 c = rect->screenRect().center();
+    if (ui->buttonAt(c) == button) points.emplace(button->onClick.bindings.front().operation, c);
+  });
+  return points;
 }
 
 }  // namespace app

@@ -1,4 +1,7 @@
 #pragma once
+#include <map>
+#include <string>
+
 #include "engine/core/world.h"
 
 namespace app {
@@ -7,5 +10,9 @@ namespace app {
 // prefs and services are already set: register the kinds the scenes use,
 // read the scene table and load its first scene. Problems go to the log.
 void startGame(engine::World& world);
+
+// Where to press each control that a press would reach now (screen pixels,
+// bottom-left origin), named by the first operation it runs.
+std::map<std::string, engine::Vec2> controlPoints(engine::World& world);
 
 }  // namespace app

@@ -12,6 +12,7 @@ void Runtime::init(const Setup& setup) {
 void Runtime::frame(double realDt) {
   if (!hidden_) {
     input_.sample(world_.input(), height_);
+    if (script_) script_(world_);
     // The first frame after the page or window comes back must not catch up
     // on the time it was away.
     world_.frame(resumed_ ? std::min(realDt, 1.0 / 60.0) : realDt);

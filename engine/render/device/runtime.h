@@ -23,6 +23,9 @@ class Runtime {
   // Needs a current GL context. setup fills the world (scenes, services)
   // before the renderer starts, so its log lines show.
   void init(const Setup& setup);
+  // Runs before each world frame, after the backend's input is sampled: a
+  // scripted run steers the pointer through it.
+  void setInputScript(std::function<void(World&)> script) { script_ = std::move(script); }
   void frame(double realDt);
   void event(const AppEvent& e);
   void shutdown();
@@ -40,6 +43,7 @@ class Runtime {
   DrawList drawList_;
   SoundSync sounds_;
   InputTracker input_;
+  std::function<void(World&)> script_;
   int width_ = 1, height_ = 1;
   bool hidden_ = false;
   bool resumed_ = false;
