@@ -34,6 +34,8 @@ struct Course {
     caption = world.create("MenuLevel")->add<engine::Text>();
     current = world.create("Current")->add<engine::Text>();
     next = world.create("Next")->add<engine::Text>();
+    music = world.create("Music")->add<engine::SoundSource>();
+    music->volume = 0.6f;
     for (int i = 0; i < blocks; ++i) {
       SceneObject* t = world.createTemplate("Block" + std::to_string(i));
       t->setLocalScale(Vec3(1, 1, 10.0f + static_cast<float>(i)));
@@ -43,7 +45,10 @@ struct Course {
     start->setLocalPosition(Vec3(0, -1, -3));
     end = world.createTemplate("End");
     tower = world.createTemplate("Tower");
+    tower->setLocalEulerAngles(Vec3(0, 30, 0));
     bigTower = world.createTemplate("BigTower");
+    bigTower->setLocalEulerAngles(Vec3(0, -60, 0));
+    colorSwitch = world.createTemplate("ColorSwitch");
   }
 
   // Makes the controller (its creation builds the first course).
@@ -58,10 +63,12 @@ struct Course {
     g->endBlock = {end};
     g->tower = {tower};
     g->bigTower = {bigTower};
+    g->colorSwitchTemplate = {colorSwitch};
     g->menuLeveltxt = caption;
     g->textCurrentLevel = current;
     g->textNextLevel = next;
     g->Tutorial = tutorial;
+    g->music = music;
     g->ReviewBtn = review;
     g->horizontalSeparationMin = g->horizontalSeparationMax = 3;
     g->verticalSeparationMin = g->verticalSeparationMax = 2;
@@ -77,6 +84,13 @@ struct Course {
       if (!c->markedForDestruction()) names.push_back(c->name);
     return names;
   }
+  // Colour-switch clones: live roots, outside the level container.
+  std::vector<SceneObject*> colorSwitches() const {
+    std::vector<SceneObject*> found;
+    for (const auto& r : world.roots())
+      if (!r->markedForDestruction() && r->name == "ColorSwitch") found.push_back(r.get());
+    return found;
+  }
   std::vector<SceneObject*> named(const std::string& prefix) const {
     std::vector<SceneObject*> found;
     for (const auto& c : levels->children())
@@ -85,8 +99,9 @@ struct Course {
   }
 
   engine::World& world;
-  SceneObject *levels, *origin, *tutorial, *review, *start, *end, *tower, *bigTower;
+  SceneObject *levels, *origin, *tutorial, *review, *start, *end, *tower, *bigTower, *colorSwitch;
   engine::Text *caption, *current, *next;
+  engine::SoundSource* music;
   std::vector<engine::Template> blockTemplates;
 };
 
@@ -184,9 +199,17 @@ TEST_F(LevelGeneratorTest, RetryKeepsTheBlockOrderAndTheCounter) {
   for (SceneObject* b : blocks) names.push_back(b->name);
   const float towerX = course.named("Tower")[0]->position().x;
   g->lastAmount = 4;
+  g->Play();
+  EXPECT_FLOAT_EQ(course.music->volume, 0.15f);
+  course.caption->text = course.current->text = course.next->text = "stale";
 
   g->ResetLevel();
   world.frame(0.02);  // the old course goes at the end of the frame
+  EXPECT_FLOAT_EQ(course.music->volume, 0.6f);
+  EXPECT_EQ(course.caption->text, "Level 8");  // the menu caption is written by every build
+  EXPECT_EQ(course.current->text, "stale");    // the progress captions only for a new level
+  EXPECT_EQ(course.next->text, "stale");
+  EXPECT_EQ(course.colorSwitches().size(), 8u);  // the first build's stay; the retry adds its own
   EXPECT_EQ(g->previousNumbers, order);
   std::vector<std::string> again;
   for (SceneObject* b : course.named("Block")) again.push_back(b->name);
@@ -241,8 +264,13 @@ TEST_F(LevelGeneratorTest, PiecesStandWhereTheCursorPutsThem) {
     // The first block stands half the first template's length ahead of the origin.
     Vec3 cursor = c.origin + Vec3(0, 0, 0.5f * 10.0f);
     const float dy = c.level >= 5 ? c.step : 0;
+    const auto switches = course.colorSwitches();
+    ASSERT_EQ(switches.size(), blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
       EXPECT_EQ(blocks[i]->position(), cursor) << "block " << i;
+      // 50 units above the block's placement point, active, not part of the course.
+      EXPECT_EQ(switches[i]->position(), cursor + Vec3(0, 50, 0)) << "colour switch " << i;
+      EXPECT_TRUE(switches[i]->activeSelf());
       const float length = blocks[i]->localScale().z;
       cursor = i + 1 < blocks.size() ? Vec3(cursor.x, cursor.y + dy, cursor.z + length + c.gap)
                                      : Vec3(cursor.x, cursor.y, cursor.z + 0.5f * length);
@@ -255,6 +283,7 @@ TEST_F(LevelGeneratorTest, PiecesStandWhereTheCursorPutsThem) {
     ASSERT_EQ(towers.size(), static_cast<size_t>(c.endTowers));
     for (size_t k = 0; k < towers.size(); ++k) {
       const Vec3 p = towers[k]->position();
+      EXPECT_NEAR(towers[k]->eulerAngles().y, 30, 1e-3) << "the side tower's rotation, not the big tower's";
       EXPECT_EQ(p.x, cursor.x - 15);
       EXPECT_FLOAT_EQ(p.z, cursor.z + c.endDistance * static_cast<float>(2 * k + 1));
       if (k == 0) {
@@ -399,7 +428,9 @@ TEST_F(LevelGeneratorTest, NextLevelRaisesSavesAndLogsTheCounter) {
   Course course(world);
   LevelGenerator* g = course.make();
   g->lastAmount = 7;
+  g->Play();
   g->duplicateDiamonds();
+  EXPECT_FLOAT_EQ(course.music->volume, 0.6f);  // back to the volume found at creation
   world.frame(0.02);
   EXPECT_EQ(g->CurrentLevel, 1);
   EXPECT_EQ(world.prefs().getInt("LEVEL"), 1);
@@ -407,6 +438,8 @@ TEST_F(LevelGeneratorTest, NextLevelRaisesSavesAndLogsTheCounter) {
   EXPECT_EQ(eventNames(), (std::vector<std::string>{"New_User/Users", "AdRewardedDuplicateCoins/Watched",
                                                     "LevelCompleted_11/Level"}));
   EXPECT_EQ(course.caption->text, "Level 2");
+  EXPECT_EQ(course.current->text, "2");
+  EXPECT_EQ(course.next->text, "3");
   EXPECT_EQ(course.named("Block").size(), 2u);  // the old course is gone, the new one is there
   for (int i = 0; i < 9; ++i) g->NextLevel();
   EXPECT_EQ(eventNames().back(), "LevelCompleted_101/Level");
