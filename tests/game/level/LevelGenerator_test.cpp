@@ -4,10 +4,12 @@
 #include <set>
 
 #include "engine/core/world.h"
+#include "engine/media/sound_clip.h"
 #include "engine/media/sound_source.h"
 #include "engine/services/analytics.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/economy/Store.h"
 #include "game/level/LevelGenerator.h"
 #include "game/register.h"
 #include "game/runner/CameraFollow.h"
@@ -371,9 +373,21 @@ TEST_F(LevelGeneratorTest, EveryNewLevelClonesACameraRigForTheRunnerButARetryDoe
   EXPECT_EQ(runner->cameraFollow.get(), first);
   EXPECT_EQ(g->playerStartPosition, Vec3(0, 1, -6));
 
+  SceneObject* gamePanel = world.create("GamePanel");
+  SceneObject* menuPanel = world.create("MenuPanel");
+  SceneObject* completePanel = world.create("LevelCompletePanel");
+  gamePanel->setActive(false);
+  menuPanel->setActive(false);
+  runner->gamePanel = gamePanel;
+  runner->menuPanel = menuPanel;
+  runner->levelCompletedPanel = completePanel;
+
   g->ResetLevel();
   EXPECT_EQ(rigs().size(), 1u);
   EXPECT_EQ(runner->cameraFollow.get(), first);
+  EXPECT_TRUE(gamePanel->activeSelf());
+  EXPECT_TRUE(menuPanel->activeSelf());
+  EXPECT_TRUE(completePanel->activeSelf());  // a retry leaves the level-complete panel alone
 
   first->object().setParent(course.levels);  // where the win sequence parks it
   runner->object().setPosition(Vec3(0, 3, 40));
@@ -382,6 +396,7 @@ TEST_F(LevelGeneratorTest, EveryNewLevelClonesACameraRigForTheRunnerButARetryDoe
   ASSERT_EQ(rigs().size(), 1u);  // the old one is going with the old course
   EXPECT_NE(rigs()[0], first);
   EXPECT_EQ(runner->cameraFollow.get(), rigs()[0]);
+  EXPECT_FALSE(completePanel->activeSelf());
 }
 
 // ---- Scene data the layout cannot use --------------------------------------
@@ -446,15 +461,26 @@ TEST_F(LevelGeneratorTest, NextLevelRaisesSavesAndLogsTheCounter) {
   EXPECT_EQ(world.prefs().getInt("LEVEL"), 10);
 }
 
-TEST_F(LevelGeneratorTest, ReviewRewardHidesTheControlForGood) {
+TEST_F(LevelGeneratorTest, ReviewRewardPaysFiveHundredAndHidesTheControlForGood) {
   Course course(world);
-  LevelGenerator* g = course.make();
+  game::Store::m_diamondsAmount = 0;
+  auto* wallet = world.create("Wallet")->add<game::Store>();
+  auto* sound = world.create("MoneySound")->add<engine::SoundSource>();
+  sound->clip = world.assets().add<engine::SoundClip>("coin");
+  LevelGenerator* g = course.make([&](LevelGenerator& lg) {
+    lg.store = wallet;
+    lg.moneySound = sound;
+  });
   g->getReview();
   world.frame(1.0);
   EXPECT_TRUE(course.review->activeSelf());
+  EXPECT_EQ(game::Store::m_diamondsAmount, 0);
   world.frame(1.1);
   EXPECT_EQ(world.prefs().getInt("reviewApp"), 1);
   EXPECT_FALSE(course.review->activeSelf());
+  EXPECT_EQ(game::Store::m_diamondsAmount, 500);
+  EXPECT_EQ(world.prefs().getInt("GAMEMONEY"), 500);
+  EXPECT_EQ(sound->playCount(), 1);
 }
 
 TEST_F(LevelGeneratorTest, SubmitFirebaseEventLogsTheGivenName) {
