@@ -153,7 +153,8 @@ void Player::onFrame() {
   if (input.pointerUp()) StopJump();
   if (!isPlaying) return;
 
-  if (barProgress) barProgress->setValue(BarProgressValue());
+  const float progress = BarProgressValue();  // also keeps distanceOfLevel current without a bar
+  if (barProgress) barProgress->setValue(progress);
   setSodaAmount();
 
   if (endDetector && object().position().z > endDetector->position().z) {

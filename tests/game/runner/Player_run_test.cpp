@@ -4,6 +4,7 @@
 #include "engine/media/skinned_mesh_renderer.h"
 #include "engine/media/sound_source.h"
 #include "engine/media/material.h"
+#include "game/level/GenerateScoreRoad.h"
 #include "game/runner/CameraFollow.h"
 #include "tests/game/runner/runner_fixture.h"
 
@@ -35,6 +36,21 @@ TEST_F(RunnerTest, RunsForwardByRunSpeedEveryPhysicsStepOnlyWhilePlaying) {
   EXPECT_FALSE(player->menuPanel->activeSelf());
   EXPECT_TRUE(player->gamePanel->activeSelf());
   EXPECT_TRUE(player->sodaText->object().activeSelf());
+}
+
+TEST_F(RunnerTest, ProgressIsTheDistanceFromTheStartOverTheCourseLength) {
+  load(R"({"name": "Road", "components": [{"kind": "GenerateScoreRoad", "fields": {"levelEndPos": "RoadEnd"}}]},
+          {"name": "RoadEnd", "transform": {"position": [0, 0.7, 20]}})");
+  player->Play();
+  ASSERT_EQ(player->goalPlataform.get(), world.findFirst<game::GenerateScoreRoad>());
+  frames(50, 0.02);
+  // The frame step keeps the course length current, with or without a bar to show it.
+  EXPECT_FLOAT_EQ(player->distanceOfLevel, 20);
+  EXPECT_NEAR(player->BarProgressValue(), runner().position().z / 20, 1e-4);
+  runner().setPosition({0, 0.7f, 30});  // past the end: not clamped here
+  EXPECT_NEAR(player->BarProgressValue(), 1.5f, 1e-4);
+  world.find("RoadEnd")->setPosition(player->playerStartPosition);  // a road ending at the start
+  EXPECT_EQ(player->BarProgressValue(), 0);
 }
 
 TEST_F(RunnerTest, TwoEnemyHitsInOneStepFailOnceAndTheGameOverPanelFollowsTwoSecondsLater) {
