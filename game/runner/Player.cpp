@@ -311,6 +311,7 @@ void Player::bounce(engine::SceneObject& pad) {
   if (bounceParticle) bounceParticle->play();
   setGravity(onFallgravity);
   const BounceSet* set = pad.get<BounceSet>();
+  if (!set) world().log().write("Player: bounce pad " + pad.path() + " has no BounceSet; no throw");
   if (m_rigidbody && set) m_rigidbody->addForce({0, set->Jump * 100.0f * world().time().fixedDeltaTime, 0});
   pulse(200);
 }

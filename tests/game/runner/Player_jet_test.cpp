@@ -137,6 +137,14 @@ TEST_F(JetTest, BouncePadThrowsWithItsStrengthAndKeepsTheJet) {
   EXPECT_TRUE(player->isJumping);
   frames(1, kStep);
   EXPECT_NEAR(body().velocity().y, dv(50 * 100 * static_cast<float>(kStep)) + player->onFallgravity * kStep, 1e-4);
+  // A "Bounce" object without a strength is bad course data: reported, and it throws nothing.
+  engine::SceneObject* bare = world.create("BarePad");
+  bare->tag = "Bounce";
+  body().setVelocity(Vec3::zero());
+  player->onCollisionBegin({bare, "Bounce"});
+  EXPECT_EQ(world.log().lines().back(), "Player: bounce pad BarePad has no BounceSet; no throw");
+  frames(1, kStep);
+  EXPECT_NEAR(body().velocity().y, player->onFallgravity * kStep, 1e-4);
 }
 
 // A soda pickup as the course carries it.
