@@ -351,6 +351,10 @@ class Bot {
     ui.layout();
     const Vec2 point = rect->screenRect().center();
     if (ui.buttonAt(point) != button) return false;
+    if (world_.input().pointerHeld()) {  // the finger comes off the screen before it taps
+      world_.input().setPointer({false, point});
+      world_.frame(dt_);
+    }
     world_.input().setPointer({true, point});
     world_.frame(dt_);
     world_.input().setPointer({false, point});
