@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "engine/core/file_prefs.h"
@@ -14,12 +14,15 @@ using cli_test::run;
 
 namespace {
 
-// The rewards of the levels won, as the bot printed them.
+// The rewards of the levels won, as the bot printed them ("level N seed S: won, ..., reward R, balance B").
 std::vector<int> rewards(const std::string& out) {
   std::vector<int> found;
-  const std::regex line(R"(level \d+ seed \d+: won, .*, reward (\d+), balance \d+)");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
-    found.push_back(std::stoi((*it)[1]));
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t at = line.find(", reward ");
+    if (line.rfind("level ", 0) == 0 && line.find(": won, ") != std::string::npos && at != std::string::npos)
+      found.push_back(std::stoi(line.substr(at + 9)));
+  }
   return found;
 }
 
