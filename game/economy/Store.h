@@ -19,8 +19,8 @@ class Store : public engine::Component {
 
   static inline int32_t m_diamondsAmount = 0;  // the balance; reloaded from the saved value on every wake
 
-  engine::Ref<engine::Text> text;   // first balance label
-  engine::Ref<engine::Text> text2;  // the same balance on another screen
+  engine::Ref<engine::Text> text;                    // first balance label
+  engine::Ref<engine::Text> text2;                   // the same balance on another screen
   engine::Ref<engine::SceneObject> colorModalPanel;  // active at load, hidden 0.1 s after the wallet wakes
 
   // Adds amount (negative for a purchase) and saves at once. Callers check

@@ -10,11 +10,11 @@
 namespace game {
 
 struct DiamondFlight {
-  float growth = 1;                        // added to the x and y scale at the start
-  engine::Vec3 scatterCentre;              // local position the scatter is drawn around
-  bool shrinkOnFlight = false;             // back to scale (1, 1, 1) on the way to the target
-  engine::Ref<engine::SceneObject> target; // flown to, at its world position when the flight leg starts
-  double finalWait = 0;                    // after the arrival, before the diamond removes itself
+  float growth = 1;                         // added to the x and y scale at the start
+  engine::Vec3 scatterCentre;               // local position the scatter is drawn around
+  bool shrinkOnFlight = false;              // back to scale (1, 1, 1) on the way to the target
+  engine::Ref<engine::SceneObject> target;  // flown to, at its world position when the flight leg starts
+  double finalWait = 0;                     // after the arrival, before the diamond removes itself
 };
 
 // The timed sequence of one diamond; self is the flight component on it.

@@ -19,11 +19,11 @@ class GetScorePlataform : public engine::Component {
   FIZZ_COMPONENT(GetScorePlataform)
   static void reflect(engine::Reflect<GetScorePlataform>& r);
 
-  engine::Ref<engine::SceneObject> start;  // the trigger line: passed once the runner's z is beyond it
-  engine::Ref<engine::Text> text;          // "X" and the plate's number
-  engine::Ref<game::Player> player;        // found on the first frame
-  engine::Material* color2 = nullptr;      // a passed plate
-  int m_Score = 0;                         // the plate's number, from 1
+  engine::Ref<engine::SceneObject> start;            // the trigger line: passed once the runner's z is beyond it
+  engine::Ref<engine::Text> text;                    // "X" and the plate's number
+  engine::Ref<game::Player> player;                  // found on the first frame
+  engine::Material* color2 = nullptr;                // a passed plate
+  int m_Score = 0;                                   // the plate's number, from 1
   engine::Ref<game::LevelGenerator> levelGenerator;  // found on the first frame
   engine::Ref<engine::SoundSource> Audio;            // on the plate's own object, found on the first frame
   bool changed = false;                              // already passed

@@ -12,7 +12,7 @@ class GoToPointAutomaticCustom : public engine::Component {
   FIZZ_COMPONENT(GoToPointAutomaticCustom)
   static void reflect(engine::Reflect<GoToPointAutomaticCustom>& r);
 
-  engine::Ref<engine::SceneObject> objToGo;          // the flight target
+  engine::Ref<engine::SceneObject> objToGo;           // the flight target
   engine::Ref<game::LevelGenerator> levelController;  // set right after cloning; its centre is the scatter point
 
   void move();  // starts scaleAnimation

@@ -34,7 +34,8 @@ TEST(Autoplay, PlaysWholeLevelsAndTheSavedProgressCarriesOverToTheNextSession) {
   EXPECT_NE(first.out.find("invariants held"), std::string::npos) << first.out;
   const Outcome second = run("--headless --autoplay --levels 3 --seed 2 --prefs " + file.string());
   EXPECT_EQ(second.code, 0) << second.out;
-  EXPECT_NE(second.out.find("level 5 seed 2: won"), std::string::npos) << "goes on from the saved counter\n" << second.out;
+  EXPECT_NE(second.out.find("level 5 seed 2: won"), std::string::npos) << "goes on from the saved counter\n"
+                                                                       << second.out;
 
   std::vector<int> paid = rewards(first.out);
   const std::vector<int> more = rewards(second.out);

@@ -1,10 +1,11 @@
+#include "game/economy/Store.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 
 #include "engine/core/world.h"
 #include "engine/ui/text.h"
-#include "game/economy/Store.h"
 
 using game::Store;
 
@@ -55,12 +56,12 @@ TEST_F(StoreTest, SetMoneyAddsSavesAndShows) {
   struct Case {
     int start, amount, after;
   } cases[] = {
-      {0, 7, 7},                      // a level reward
-      {500, -500, 0},                 // a purchase of exactly the balance
-      {21, -30, -9},                  // no refusal: callers check affordability
-      {INT_MAX - 5, 10, INT_MAX},     // held at the top instead of wrapping negative
-      {INT_MIN + 5, -10, INT_MIN},    // and at the bottom
-      {INT_MAX, INT_MIN, -1},         // in range: plain arithmetic
+      {0, 7, 7},                    // a level reward
+      {500, -500, 0},               // a purchase of exactly the balance
+      {21, -30, -9},                // no refusal: callers check affordability
+      {INT_MAX - 5, 10, INT_MAX},   // held at the top instead of wrapping negative
+      {INT_MIN + 5, -10, INT_MIN},  // and at the bottom
+      {INT_MAX, INT_MIN, -1},       // in range: plain arithmetic
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.amount));

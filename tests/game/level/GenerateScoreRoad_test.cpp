@@ -1,3 +1,5 @@
+#include "game/level/GenerateScoreRoad.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -6,7 +8,6 @@
 #include "engine/media/sound_clip.h"
 #include "engine/media/sound_source.h"
 #include "engine/ui/text.h"
-#include "game/level/GenerateScoreRoad.h"
 #include "game/level/GetScorePlataform.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"

@@ -1,3 +1,5 @@
+#include "game/level/GoToPointAutomaticCustom.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -7,7 +9,6 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/rect_transform.h"
 #include "game/economy/Vibration.h"
-#include "game/level/GoToPointAutomaticCustom.h"
 #include "game/level/LevelGenerator.h"
 
 using game::GoToPointAutomaticCustom;

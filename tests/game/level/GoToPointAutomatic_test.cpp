@@ -1,3 +1,5 @@
+#include "game/level/GoToPointAutomatic.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
@@ -8,7 +10,6 @@
 #include "engine/ui/rect_transform.h"
 #include "game/economy/ChestRewardController.h"
 #include "game/economy/Vibration.h"
-#include "game/level/GoToPointAutomatic.h"
 
 using game::GoToPointAutomatic;
 
