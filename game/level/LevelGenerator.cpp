@@ -416,13 +416,13 @@ engine::Sequence LevelGenerator::FillSlotsAnimation() {
     ++unlockedSlotsValue;
     world().prefs().setInt("SLOTS", unlockedSlotsValue);  // before any wait: quitting now keeps the count
     for (int i = 0; i < unlockedSlotsValue; ++i) {
-      engine::Image* slot = slotImage(static_cast<size_t>(i));
+      engine::Ref<engine::Image> slot = slotImage(static_cast<size_t>(i));  // it may go during the wait
       if (!slot) continue;
       if (slot->picture != spriteUnlocked) {
         pop(slot->object());
         co_await engine::wait(0.4);
       }
-      slot->picture = spriteUnlocked;
+      if (slot) slot->picture = spriteUnlocked;
     }
     if (Audio) Audio->play();
     co_await engine::wait(0.5);
@@ -446,11 +446,11 @@ engine::Sequence LevelGenerator::FillSlotsAnimation() {
 }
 
 engine::Sequence LevelGenerator::generateDiamond() {
-  if (!diamond || !center || !overAll) {
-    world().log().write("LevelGenerator: no reward diamonds: needs diamond, center and overAll");
-    co_return;
-  }
   for (int i = 0; i < 10; ++i) {
+    if (!diamond || !center || !overAll) {  // checked every pass: the scene objects may go between them
+      world().log().write("LevelGenerator: no reward diamonds: needs diamond, center and overAll");
+      co_return;
+    }
     if (SceneObject* second = object().child(1)) second->setActive(true);
     SceneObject* clone = world().clone(*diamond.get(), center->object().position(), diamond->rotation());
     coins.emplace_back(clone);

@@ -461,8 +461,9 @@ engine::Sequence Player::endAnimation() {
   co_await engine::wait(0);
   PlaySound(joy);
   setAnim("shake", true);
-  if (m_rigidbody) {
+  if (m_rigidbody) {  // the constraints are replaced as a whole: free in y and z only
     m_rigidbody->freezePositionX = true;
+    m_rigidbody->freezePositionY = m_rigidbody->freezePositionZ = false;
     m_rigidbody->freezeRotationX = m_rigidbody->freezeRotationY = m_rigidbody->freezeRotationZ = true;
   }
   const float k = std::max(fillCoke ? fillCoke->fillAmount() : 0.0f, 0.11f);

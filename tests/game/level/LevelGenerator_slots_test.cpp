@@ -25,6 +25,7 @@ namespace {
 struct SlotBarTest : ::testing::Test {
   void SetUp() override {
     engine::Registry::instance().add<game::GoToPointAutomaticCustom>();
+    engine::Registry::instance().add<engine::RectTransform>();
     game::Vibration::doVibration = true;
     game::Store::m_diamondsAmount = 0;
     world.services().set<engine::Vibrator>(&vibrator);
@@ -177,6 +178,27 @@ TEST_F(SlotBarTest, ARestartWithTwoSlotsShowsThemAtOnceAndPopsOnlyTheThird) {
   at(2.5);
   EXPECT_EQ(slots(), (std::vector<engine::Picture*>{unlocked, unlocked, unlocked}));
   EXPECT_EQ(pulses(), std::vector<int>{500});
+}
+
+// Scene objects removed while a sequence waits are skipped, not touched.
+TEST_F(SlotBarTest, ObjectsRemovedDuringTheSequencesAreSkipped) {
+  level->win();
+  at(0.1);  // slot 1 is popping, the sequence waits 0.4 s
+  world.destroy(&level->imageUnlockSlots[0]->object());
+  at(2.5);
+  EXPECT_EQ(level->Audio->playCount(), 1);
+  EXPECT_TRUE(level->continueBtn->activeSelf());
+
+  level->gnerate();
+  at(2.53);  // a few passes of the burst
+  const size_t before = level->coins.size();
+  ASSERT_GT(before, 0u);
+  ASSERT_LT(before, 10u);
+  world.destroy(&level->center->object());
+  const size_t lines = world.log().lines().size();
+  at(2.7);
+  EXPECT_LE(level->coins.size(), before + 1) << "no diamond without a centre";
+  EXPECT_EQ(world.log().lines().size(), lines + 1);
 }
 
 TEST_F(SlotBarTest, TheChestWinPopsTheChestAndShowsTheTripleControlHalfASecondLater) {

@@ -56,9 +56,10 @@ TEST_F(LevelEndTest, TheLaunchFollowsTheMeterDownToAnEleventh) {
   }
 }
 
-TEST_F(LevelEndTest, TheLaunchFreezesXAndRotationForGoodAndRunsOnce) {
+TEST_F(LevelEndTest, TheLaunchLeavesOnlyYAndZFreeForGoodAndRunsOnce) {
   auto& b = body();
   b.freezePositionX = b.freezeRotationX = b.freezeRotationY = b.freezeRotationZ = false;
+  b.freezePositionY = b.freezePositionZ = true;  // replaced, not added to
   finishWith(0.3f);
   player->onCollisionPersist({world.find("GamePanel"), "Untagged"});  // resting on anything launches
   player->onCollisionPersist({world.find("Ground"), "Ground"});
