@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "app/window_setup.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -133,6 +134,31 @@ class Pilot {
   float groundLevel_ = 0;  // the runner's bottom when it last stood on ground
 };
 
+// The bot's hands during one run: what it saw of the course when the run
+// started, and the pilot that reads it. The headless bot and the window
+// finger both steer with it.
+class Steering {
+ public:
+  Steering(engine::World& world, const game::Player& player)
+      : solids_(solidsOnLine(world, player.object().position().x, runnerRadius(player.object()))) {}
+
+  // Whether the finger should be on the screen this frame.
+  bool hold(engine::World& world, const game::Player& player) {
+    return world.time().timeScale > 0 && pilot_.hold(world, player, solids_);
+  }
+  // After a continue the runner starts again from rest.
+  void restart() { pilot_ = Pilot(); }
+
+ private:
+  std::vector<Box> solids_;  // the course stands still, so one look serves the whole run
+  Pilot pilot_;
+};
+
+// The reward diamonds of the last level have all flown to the balance.
+bool diamondsLanded(const game::LevelGenerator& level) {
+  return std::none_of(level.coins.begin(), level.coins.end(), [](const auto& c) { return bool(c); });
+}
+
 // The button whose click runs an operation of that name.
 engine::Button* buttonFor(engine::World& world, const std::string& operation, const engine::SceneObject* within) {
   engine::Button* found = nullptr;
@@ -227,9 +253,7 @@ class Bot {
   // else "failed" or "timeout". Takes the continue once per run.
   std::string run(game::Player& player, Level& result) {
     const double start = world_.time().time;
-    Pilot pilot;
-    // The course stands still, so one look at it serves the whole run.
-    const std::vector<Box> solids = solidsOnLine(world_, player.object().position().x, runnerRadius(player.object()));
+    Steering steering(world_, player);
     bool continued = false;
     while (world_.time().time - start < kRunTimeout) {
       if (player.endDetected) {
@@ -243,11 +267,10 @@ class Bot {
         }
         continued = true;
         ++result.continues;
-        pilot = Pilot();
+        steering.restart();
         continue;
       }
-      const bool hold = world_.time().timeScale > 0 && pilot.hold(world_, player, solids);
-      world_.input().setPointer({hold, screenCentre()});
+      world_.input().setPointer({steering.hold(world_, player), screenCentre()});
       world_.frame(dt_);
     }
     return "timeout";
@@ -262,7 +285,7 @@ class Bot {
 
   // A person watches the reward diamonds land, and takes a moment at the menu.
   void waitForDiamonds(const game::LevelGenerator& level) {
-    waitFor([&] { return std::none_of(level.coins.begin(), level.coins.end(), [](const auto& c) { return bool(c); }); }, 5);
+    waitFor([&] { return diamondsLanded(level); }, 5);
     pause(0.5);
   }
 
@@ -374,6 +397,86 @@ class Bot {
   size_t colourSwitches_ = 0;
 };
 
+// The bot in a window, one frame at a time: the pilot steers the runs, and
+// between them the finger presses what a person would press, each a press
+// on one frame and a release at the same place on the next.
+class WindowFinger {
+ public:
+  WindowFinger(int levels, bool leaveLastContinue) : levels_(levels), leaveLastContinue_(leaveLastContinue) {}
+
+  void operator()(engine::World& world) {
+    auto* player = world.findFirst<game::Player>();
+    auto* level = world.findFirst<game::LevelGenerator>();
+    if (!player || !level) return;
+    noteLevel(*player, *level);
+    engine::Input& in = world.input();
+    if (pressing_) {
+      in.setPointer({false, at_});
+      pressing_ = false;
+      waited_ = 0;
+      return;
+    }
+    if (player->isPlaying && !player->endDetected) {
+      if (!steering_) steering_.emplace(world, *player);  // a new run, or one taken up again after a continue
+      in.setPointer({steering_->hold(world, *player), in.screenSize() * 0.5f});
+      return;
+    }
+    // Between runs the finger is off the screen and a real one may press too.
+    steering_.reset();
+    // A person takes a moment at each panel, and watches the diamonds land.
+    if ((waited_ += world.time().unscaledDeltaTime) < kSettle || !diamondsLanded(*level) || won_ >= levels_) return;
+    const char* op = nextControl(*player, *level);
+    if (!op) return;
+    const auto points = controlPoints(world);
+    const auto it = points.find(op);
+    if (it == points.end()) return;
+    if (std::string(op) == "ContinueWithVideo") continued_ = true;
+    if (std::string(op) == "Play" || std::string(op) == "ResetLevel") continued_ = false;
+    at_ = it->second;
+    in.setPointer({true, at_});
+    pressing_ = true;
+  }
+
+ private:
+  static constexpr float kSettle = 0.5f;  // seconds
+
+  static bool shown(const engine::Ref<engine::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
+
+  // The control to press at the panel that shows: the continue once per run
+  // after a failure, else a retry.
+  const char* nextControl(const game::Player& player, const game::LevelGenerator& level) const {
+    if (level.chestRewardPanel && level.chestRewardPanel->activeSelf()) return "closePanel";
+    if (shown(player.levelCompletedPanel))
+      return leaveLastContinue_ && won_ + 1 >= levels_ ? nullptr : "NextLevel";
+    if (shown(player.gameOverPanel)) return continued_ ? "ResetLevel" : "ContinueWithVideo";
+    if (shown(player.menuPanel)) return "Play";
+    return nullptr;
+  }
+
+  // One line for every level won and continued, whoever pressed the continue.
+  void noteLevel(const game::Player& player, const game::LevelGenerator& level) {
+    if (shown(player.levelCompletedPanel)) balanceAtEnd_ = game::Store::m_diamondsAmount;
+    if (counter_ && level.CurrentLevel == *counter_ + 1) {
+      ++won_;
+      std::printf("autoplay: level %d won and continued, reward %d, balance %d, next level %d\n", *counter_,
+                  game::Store::m_diamondsAmount - balanceAtEnd_, game::Store::m_diamondsAmount, level.CurrentLevel);
+      std::fflush(stdout);
+    }
+    counter_ = level.CurrentLevel;
+  }
+
+  int levels_;
+  bool leaveLastContinue_;
+  std::optional<Steering> steering_;
+  std::optional<int> counter_;
+  int won_ = 0;
+  int balanceAtEnd_ = 0;
+  bool continued_ = false;
+  bool pressing_ = false;
+  float waited_ = 0;
+  Vec2 at_;
+};
+
 // The main scene, with the game's saved progress as it stands.
 bool loadMain(engine::World& world) {
   const engine::SceneFolder folder = sceneFolder();
@@ -440,6 +543,10 @@ int runAutoplay(const Options& o) {
   std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
               wall > 0 ? game / wall : 0.0);
   return bot.won() == o.levels && bot.invariantsHeld() ? 0 : 1;
+}
+
+std::function<void(engine::World&)> windowFinger(int levels, bool leaveLastContinue) {
+  return WindowFinger(levels, leaveLastContinue);
 }
 
 }  // namespace app

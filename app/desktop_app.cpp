@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "app/autoplay.h"
 #include "app/window_setup.h"
 #include "engine/core/file_prefs.h"
 #include "engine/render/device/runtime.h"
+#include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 #include "platform/glfw/desktop_loop.h"
 #include "platform/glfw/glfw_window.h"
@@ -55,6 +59,26 @@ class BeatFinger {
   engine::Vec2 at_;
 };
 
+// With autoplay the window closes once the bot has won and continued its
+// levels, or after --frames frames; it looks every few frames.
+platform::FrameTimes runAutoplayWindow(platform::GlfwWindow& window, engine::Runtime& runtime, const Options& o) {
+  constexpr int kLook = 30;
+  platform::FrameTimes times;
+  std::optional<int> first;  // the level counter the bot started from
+  for (int n = 0; o.frames < 0 || n < o.frames; n += kLook) {
+    const int frames = o.frames < 0 ? kLook : std::min(kLook, o.frames - n);
+    const platform::FrameTimes part = platform::runDesktopLoop(window, runtime, frames);
+    if (n == 0) times.firstFrameMs = part.firstFrameMs;
+    times.ms.insert(times.ms.end(), part.ms.begin(), part.ms.end());
+    if (int(part.ms.size()) < frames) break;  // the window was closed
+    const auto* level = runtime.world().findFirst<game::LevelGenerator>();
+    if (!level) continue;
+    if (!first) first = level->CurrentLevel;
+    if (level->CurrentLevel >= *first + o.levels) break;
+  }
+  return times;
+}
+
 }  // namespace
 
 int runDesktopApp(const Options& options) {
@@ -75,7 +99,9 @@ int runDesktopApp(const Options& options) {
     startGame(world);
   });
   if (options.beatPlay) runtime.setInputScript(BeatFinger());
-  const auto times = platform::runDesktopLoop(window, runtime, options.frames);
+  if (options.autoplay) runtime.setInputScript(windowFinger(options.levels, false));
+  const auto times = options.autoplay ? runAutoplayWindow(window, runtime, options)
+                                      : platform::runDesktopLoop(window, runtime, options.frames);
   runtime.shutdown();
   std::printf("desktop: %zu frames, first frame after %.1f ms, cpu ms per frame median %.3f p99 %.3f\n",
               times.ms.size(), times.firstFrameMs, times.median(), times.percentile(99));

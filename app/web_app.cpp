@@ -1,12 +1,16 @@
 #include "app/web_app.h"
 
+#include <emscripten/emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.h"
 #include "app/window_setup.h"
 #include "engine/render/device/runtime.h"
 #include "engine/ui/text.h"
+#include "game/economy/Store.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 #include "platform/web/web_loop.h"
@@ -58,11 +62,25 @@ std::string stateJson(engine::World& world) {
   }
   if (const auto* level = world.findFirst<game::LevelGenerator>()) {
     state["CurrentLevel"] = level->CurrentLevel;
+    state["lastAmount"] = level->lastAmount;
     state["menuLeveltxt"] = level->menuLeveltxt ? level->menuLeveltxt->text : "";
     panels["chestRewardPanel"] = shown(level->chestRewardPanel);
   }
   state["panels"] = panels;
+  state["balance"] = game::Store::m_diamondsAmount;
   return state.dump();
+}
+
+// "?autoplay" on the page's address lets the bot play, "&levels=N" levels
+// (one when absent), leaving the last continue control to the person
+// watching. Returns the number of levels, 0 without autoplay.
+int autoplayLevels() {
+  return EM_ASM_INT({
+    const q = new URLSearchParams(location.search);
+    if (!q.has('autoplay')) return 0;
+    const n = parseInt(q.get('levels'), 10);
+    return n > 0 ? n : 1;
+  });
 }
 
 }  // namespace
@@ -83,6 +101,7 @@ int runWebApp(const Options& options) {
     if (options.seed) world.random().reseed(*options.seed);
     startGame(world);
   });
+  if (const int levels = autoplayLevels()) runtime.setInputScript(windowFinger(levels, true));
   platform::setStateProbe([] { return stateJson(runtime.world()); });
   platform::runWebLoop(runtime);
   return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Opens the desktop game under Xvfb, takes a screenshot after the first frames
-# and checks that the window shows the scene and its menu.
+# and checks that the window shows the scene and its menu; then lets the bot
+# play a level in the window and checks that it was won and continued.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/platform/lib/shots.sh
@@ -39,3 +40,13 @@ fi
 # button sits 210 pixels below the middle of the window.
 expect_pixel "$shot" 160 690 255 140 38 || { echo "the menu's play control is not drawn ($shot)"; exit 1; }
 echo "desktop: window drawn with its menu, $colours colours ($shot)"
+
+# The bot in the window, through the same pointer a mouse drives: the window
+# closes once the level is won and continued (--frames is only a backstop).
+rm -f "$prefs/prefs.json"
+xvfb-run -a -s "-screen 0 720x1280x24" build/desktop/app/fizzjet --prefs "$prefs/prefs.json" --autoplay --levels 1 \
+  --frames 20000 >"$out/desktop-autoplay.log" 2>&1 || { echo "FAIL: the autoplay window failed"; cat "$out/desktop-autoplay.log"; exit 1; }
+won=$(grep -E '^autoplay: level 0 won and continued, reward [1-9][0-9]*, balance [1-9][0-9]*, next level 1$' "$out/desktop-autoplay.log") ||
+  { echo "FAIL: no level won and continued in the window"; cat "$out/desktop-autoplay.log"; exit 1; }
+grep -q '"LEVEL": 1' "$prefs/prefs.json" || { echo "FAIL: the won level is not saved"; cat "$prefs/prefs.json"; exit 1; }
+echo "desktop: $won ($(grep '^desktop:' "$out/desktop-autoplay.log"))"
