@@ -2,7 +2,8 @@
 // loads and draws the menu, a tap on the play control starts the run, a held
 // finger makes the bottle climb and lifting it makes it fall, saved values
 // come back after a reload, a hidden page stands still, a lost GL context
-// comes back, and the page loads again offline. Prints what the page
+// comes back, the page loads again offline, and on a fresh page the bot
+// (?autoplay) wins a level whose continue a real tap presses. Prints what the page
 // downloads and how soon the first frame is drawn.
 'use strict';
 const path = require('path');
@@ -228,6 +229,44 @@ async function controlAt(page, s, operation) {
     assert.strictEqual(again.CurrentLevel, 4, 'the game starts at the saved level again');
     assert.strictEqual(again.menuLeveltxt, 'Level 5');
     await context.setOffline(false);
+    await context.close();  // its page would go on drawing and slow the bot's
+
+    // -- The bot wins a level on a fresh page; a real tap on continue starts the next one.
+    const fresh = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    });
+    const bot = await fresh.newPage();
+    const botLog = [];
+    bot.on('console', (m) => botLog.push(m.text()));
+    bot.on('pageerror', (e) => botLog.push(String(e)));
+    const playStart = Date.now();
+    await bot.goto(url + '?autoplay');
+    await firstFrame(bot, botLog);
+    const begun = await until(bot, 'the menu of the first level', (s) => s.panels && s.panels.menuPanel);
+    assert.strictEqual(begun.CurrentLevel, 0, 'fresh storage starts at the first level');
+    const won = await until(bot, 'the level-complete panel after the bot played',
+                            (s) => s.panels.levelCompletedPanel && s.controls.NextLevel, 120000);
+    const playSeconds = (Date.now() - playStart) / 1000;
+    assert(won.lastAmount >= 1, `a reward waits on the level-complete panel: ${won.lastAmount}`);
+    await bot.waitForTimeout(1000);  // the bot leaves the continue control alone
+    const waiting = await state(bot);
+    assert(waiting.panels.levelCompletedPanel && waiting.CurrentLevel === 0, 'the bot does not press continue itself');
+    const next = await controlAt(bot, waiting, 'NextLevel');
+    await bot.touchscreen.tap(next.x, next.y);
+    const after = await until(bot, 'the next level after the tap on continue', (s) => s.CurrentLevel === 1);
+    assert.strictEqual(after.balance, waiting.balance + waiting.lastAmount, 'the continue pays the reward into the balance');
+    assert.strictEqual(after.prefs.GAMEMONEY, after.balance, 'the balance is saved');
+    assert.strictEqual(after.prefs.LEVEL, 1, 'the won level is saved');
+    await until(bot, 'the menu of the next level', (s) => s.panels.menuPanel && !s.panels.levelCompletedPanel
+                && s.menuLeveltxt === 'Level 2');
+    assert(botLog.some((l) => l.startsWith('autoplay: level 0 won and continued')), `the page reports the win:\n${botLog.join('\n')}`);
+    await bot.goto(url);
+    await firstFrame(bot, botLog);
+    const reloaded = await until(bot, 'the level counter after a reload', (s) => s.CurrentLevel !== undefined);
+    assert.strictEqual(reloaded.prefs.LEVEL, 1, 'the saved "LEVEL" survives a reload');
+    assert.strictEqual(reloaded.CurrentLevel, 1, 'the game starts at the next level after a reload');
+    console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; reward ${waiting.lastAmount}, balance ${after.balance}`);
+    await fresh.close();
   } finally {
     await browser.close();
     server.close();
