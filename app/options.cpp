@@ -28,7 +28,7 @@ bool toDouble(const std::string& s, double& out) {
 }  // namespace
 
 const char* usage() {
-  return "usage: fizzjet [--prefs FILE] [--frames N] [--beat-play]\n"
+  return "usage: fizzjet [--prefs FILE] [--frames N] [--beat-play | --autoplay [--levels N]]\n"
          "       fizzjet --headless [--frames N] [--dt SECONDS] [--seed N] [--prefs FILE]\n"
          "       fizzjet --headless --scene NAME --script SCRIPT.json --report REPORT.json\n"
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
