@@ -74,7 +74,12 @@ platform::FrameTimes runAutoplayWindow(platform::GlfwWindow& window, engine::Run
     const auto* level = runtime.world().findFirst<game::LevelGenerator>();
     if (!level) continue;
     if (!first) first = level->CurrentLevel;
-    if (level->CurrentLevel >= *first + o.levels) break;
+    if (level->CurrentLevel >= *first + o.levels) {
+      // The finger notes a won level at the start of the frame after it; let it.
+      const platform::FrameTimes last = platform::runDesktopLoop(window, runtime, 2);
+      times.ms.insert(times.ms.end(), last.ms.begin(), last.ms.end());
+      break;
+    }
   }
   return times;
 }

@@ -259,7 +259,10 @@ async function controlAt(page, s, operation) {
     assert.strictEqual(after.prefs.LEVEL, 1, 'the won level is saved');
     await until(bot, 'the menu of the next level', (s) => s.panels.menuPanel && !s.panels.levelCompletedPanel
                 && s.menuLeveltxt === 'Level 2');
-    assert(botLog.some((l) => l.startsWith('autoplay: level 0 won and continued')), `the page reports the win:\n${botLog.join('\n')}`);
+    // The finger notes the won level at the start of the next frame.
+    const reported = () => botLog.some((l) => l.startsWith('autoplay: level 0 won and continued'));
+    for (let i = 0; i < 60 && !reported(); i++) await later(bot, 1);
+    assert(reported(), `the page reports the win:\n${botLog.join('\n')}`);
     await bot.goto(url);
     await firstFrame(bot, botLog);
     const reloaded = await until(bot, 'the level counter after a reload', (s) => s.CurrentLevel !== undefined);
