@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -34,11 +34,11 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr double kRunTimeout = 240;  // game seconds before a run counts as stuck
-constexpr float kClearance = 0.35f;  // how far above an obstacle the bot likes to pass
-constexpr float kReaction = 0.3f;    // seconds it allows for the jet to get going
+constexpr double kRunTimeout = 240;     // game seconds before a run counts as stuck
+constexpr float kClearance = 0.35f;     // how far above an obstacle the bot likes to pass
+constexpr float kReaction = 0.3f;       // seconds it allows for the jet to get going
 constexpr float kLineHalfWidth = 0.5f;  // the runner's line is this wide either side of its x
-constexpr float kBand = 0.3f;        // keeps holding this far above what it needs, so it does not flutter
+constexpr float kBand = 0.3f;           // keeps holding this far above what it needs, so it does not flutter
 
 struct Box {
   Vec3 min, max;
@@ -181,10 +181,10 @@ struct Level {
   std::string outcome;  // "won", "lost" (every attempt failed), "stuck" (no level-complete panel)
   int attempts = 0;     // runs started: the first, then one per retry
   int continues = 0;
-  int plate = 0;        // the farthest score plate passed
-  int reward = 0;       // paid by the continue control
+  int plate = 0;   // the farthest score plate passed
+  int reward = 0;  // paid by the continue control
   int balance = 0;
-  double seconds = 0;   // game time from the first menu to the next level
+  double seconds = 0;  // game time from the first menu to the next level
 };
 
 // What must come back to the same value at the start of every level: live
@@ -212,7 +212,8 @@ class Bot {
       ++result.attempts;
       outcome = run(player, result);
       if (outcome == "end") break;
-      if (!tap(buttonFor(world_, "ResetLevel", player.gameOverPanel.get()))) return finish(result, "no retry control", start);
+      if (!tap(buttonFor(world_, "ResetLevel", player.gameOverPanel.get())))
+        return finish(result, "no retry control", start);
     }
     if (outcome != "end") return finish(result, "lost", start);
     if (!waitFor([&] { return level.continueBtn && level.continueBtn->activeInHierarchy(); }, kEndTimeout))
@@ -306,10 +307,10 @@ class Bot {
     now.tweens = world_.system<engine::Tweens>().activeCount();
     now.sequences = world_.sequenceCount();
     if (!baseline_) baseline_ = now;
-    return check(now == *baseline_, "objects " + std::to_string(now.objects) + ", tweens " + std::to_string(now.tweens) +
-                                        ", sequences " + std::to_string(now.sequences) + " at a level start, " +
-                                        std::to_string(baseline_->objects) + ", " + std::to_string(baseline_->tweens) +
-                                        ", " + std::to_string(baseline_->sequences) + " at the first");
+    return check(now == *baseline_,
+                 "objects " + std::to_string(now.objects) + ", tweens " + std::to_string(now.tweens) + ", sequences " +
+                     std::to_string(now.sequences) + " at a level start, " + std::to_string(baseline_->objects) + ", " +
+                     std::to_string(baseline_->tweens) + ", " + std::to_string(baseline_->sequences) + " at the first");
   }
 
   static size_t descendants(const engine::SceneObject& o) {
@@ -385,7 +386,6 @@ class Bot {
     return true;
   }
 
-
   engine::World& world_;
   double dt_;
   std::optional<Census> baseline_;
@@ -446,8 +446,7 @@ class WindowFinger {
   // after a failure, else a retry.
   const char* nextControl(const game::Player& player, const game::LevelGenerator& level) const {
     if (level.chestRewardPanel && level.chestRewardPanel->activeSelf()) return "closePanel";
-    if (shown(player.levelCompletedPanel))
-      return leaveLastContinue_ && won_ + 1 >= levels_ ? nullptr : "NextLevel";
+    if (shown(player.levelCompletedPanel)) return leaveLastContinue_ && won_ + 1 >= levels_ ? nullptr : "NextLevel";
     if (shown(player.gameOverPanel)) return continued_ ? "ResetLevel" : "ContinueWithVideo";
     if (shown(player.menuPanel)) return "Play";
     return nullptr;
@@ -485,7 +484,8 @@ bool loadMain(engine::World& world) {
     for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     return false;
   }
-  world.setScenes(names, engine::folderSource(folder, [&](engine::World&, const std::string& e) { errors.push_back(e); }));
+  world.setScenes(names,
+                  engine::folderSource(folder, [&](engine::World&, const std::string& e) { errors.push_back(e); }));
   const auto it = std::find(names.begin(), names.end(), "main");
   if (it != names.end()) world.loadScene(static_cast<int>(it - names.begin()));
   else engine::loadSceneFile(world, engine::sceneFile(folder, "main"), errors);

@@ -1,8 +1,8 @@
 #include "app/desktop_app.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <memory>
 #include <optional>
 

@@ -28,8 +28,8 @@ int runHeadlessFrames(const app::Options& o) {
   if (o.seed) world.random().reseed(*o.seed);
   const int frames = o.frames < 0 ? 60 : o.frames;
   for (int i = 0; i < frames; ++i) world.frame(o.dt);
-  std::printf("headless: ran %d frames at %.4f s, game time %.3f s, %zu objects\n", frames, o.dt,
-              world.time().time, world.objectCount());
+  std::printf("headless: ran %d frames at %.4f s, game time %.3f s, %zu objects\n", frames, o.dt, world.time().time,
+              world.objectCount());
   return 0;
 }
 

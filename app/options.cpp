@@ -56,31 +56,49 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
-      if (!toInt(v, 0, 100000000, n)) { error = "--frames takes a whole number from 0, not '" + v + "'"; return std::nullopt; }
+      if (!toInt(v, 0, 100000000, n)) {
+        error = "--frames takes a whole number from 0, not '" + v + "'";
+        return std::nullopt;
+      }
       o.frames = static_cast<int>(n);
     } else if (a == "--levels") {
       if (!value(v)) return std::nullopt;
-      if (!toInt(v, 1, 1000000, n)) { error = "--levels takes a whole number from 1, not '" + v + "'"; return std::nullopt; }
+      if (!toInt(v, 1, 1000000, n)) {
+        error = "--levels takes a whole number from 1, not '" + v + "'";
+        return std::nullopt;
+      }
       o.levels = static_cast<int>(n);
     } else if (a == "--start-level") {
       if (!value(v)) return std::nullopt;
-      if (!toInt(v, 0, 1000000, n)) { error = "--start-level takes a whole number from 0, not '" + v + "'"; return std::nullopt; }
+      if (!toInt(v, 0, 1000000, n)) {
+        error = "--start-level takes a whole number from 0, not '" + v + "'";
+        return std::nullopt;
+      }
       o.startLevel = static_cast<int>(n);
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
-      if (!toInt(v, 0, (1LL << 62), n)) { error = "--seed takes a whole number from 0, not '" + v + "'"; return std::nullopt; }
+      if (!toInt(v, 0, (1LL << 62), n)) {
+        error = "--seed takes a whole number from 0, not '" + v + "'";
+        return std::nullopt;
+      }
       o.seed = static_cast<unsigned long long>(n);
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
       double d = 0;
-      if (!toDouble(v, d) || !(d > 0 && d <= 1)) { error = "--dt takes seconds above 0 and at most 1, not '" + v + "'"; return std::nullopt; }
+      if (!toDouble(v, d) || !(d > 0 && d <= 1)) {
+        error = "--dt takes seconds above 0 and at most 1, not '" + v + "'";
+        return std::nullopt;
+      }
       o.dt = d;
     } else if (a == "--prefs") {
       if (!value(o.prefsPath)) return std::nullopt;
     } else if (a == "--pref") {
       if (!value(v)) return std::nullopt;
       const size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) { error = "--pref takes KEY=VALUE, not '" + v + "'"; return std::nullopt; }
+      if (eq == std::string::npos || eq == 0) {
+        error = "--pref takes KEY=VALUE, not '" + v + "'";
+        return std::nullopt;
+      }
       o.prefOverrides.emplace_back(v.substr(0, eq), v.substr(eq + 1));
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;

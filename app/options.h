@@ -8,19 +8,19 @@ namespace app {
 // The command line of the fizzjet program.
 struct Options {
   bool headless = false;
-  int frames = -1;             // --frames N: run N frames and exit
-  double dt = 1.0 / 60.0;      // --dt SECONDS: fixed frame time of headless runs
+  int frames = -1;         // --frames N: run N frames and exit
+  double dt = 1.0 / 60.0;  // --dt SECONDS: fixed frame time of headless runs
   std::optional<unsigned long long> seed;
-  std::string prefsPath;       // --prefs FILE
+  std::string prefsPath;                                           // --prefs FILE
   std::vector<std::pair<std::string, std::string>> prefOverrides;  // --pref KEY=VALUE
-  std::string scene;           // --scene NAME
-  std::string script;          // --script FILE
-  std::string report;          // --report FILE
-  std::string checkScene;      // --check-scene FILE
-  bool autoplay = false;       // --autoplay
-  bool beatPlay = false;       // --beat-play: a window plays itself, for frame-time figures
-  int levels = 1;              // --levels N
-  int startLevel = -1;         // --start-level L
+  std::string scene;                                               // --scene NAME
+  std::string script;                                              // --script FILE
+  std::string report;                                              // --report FILE
+  std::string checkScene;                                          // --check-scene FILE
+  bool autoplay = false;                                           // --autoplay
+  bool beatPlay = false;  // --beat-play: a window plays itself, for frame-time figures
+  int levels = 1;         // --levels N
+  int startLevel = -1;    // --start-level L
   bool help = false;
 };
 

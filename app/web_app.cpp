@@ -26,31 +26,25 @@ bool shown(const engine::Ref<engine::SceneObject>& panel) { return panel && pane
 // The runner's flags and place, and which of its panels show.
 nlohmann::json runnerJson(const game::Player& p) {
   const engine::Vec3 at = p.object().position();
-  return {{"isPlaying", p.isPlaying},
-          {"isJumping", p.isJumping},
-          {"onGround", p.onGround},
-          {"endDetected", p.endDetected},
-          {"finish", p.finish},
-          {"sodaAmount", p.sodaAmount},
+  return {{"isPlaying", p.isPlaying},      {"isJumping", p.isJumping}, {"onGround", p.onGround},
+          {"endDetected", p.endDetected},  {"finish", p.finish},       {"sodaAmount", p.sodaAmount},
           {"position", {at.x, at.y, at.z}}};
 }
 
 // The test hook's view of the game: chosen fields, read only.
 std::string stateJson(engine::World& world) {
   nlohmann::json prefs = nlohmann::json::object();
-  for (const auto& [key, value] : world.prefs().values())
-    std::visit([&, k = key](auto v) { prefs[k] = v; }, value);
+  for (const auto& [key, value] : world.prefs().values()) std::visit([&, k = key](auto v) { prefs[k] = v; }, value);
   const engine::Input& in = world.input();
-  nlohmann::json state = {{"frame", world.time().frameCount},
-                          {"time", world.time().time},
-                          {"pointer", {{"held", in.pointerHeld()},
-                                       {"x", in.pointerPosition().x},
-                                       {"y", in.pointerPosition().y}}},
-                          {"touches", in.touches().size()},
-                          {"scene", world.activeScene()},
-                          {"objects", world.objectCount()},
-                          {"prefs", prefs},
-                          {"controls", nlohmann::json::object()}};
+  nlohmann::json state = {
+      {"frame", world.time().frameCount},
+      {"time", world.time().time},
+      {"pointer", {{"held", in.pointerHeld()}, {"x", in.pointerPosition().x}, {"y", in.pointerPosition().y}}},
+      {"touches", in.touches().size()},
+      {"scene", world.activeScene()},
+      {"objects", world.objectCount()},
+      {"prefs", prefs},
+      {"controls", nlohmann::json::object()}};
   for (const auto& [op, at] : controlPoints(world)) state["controls"][op] = {at.x, at.y};
   nlohmann::json panels = nlohmann::json::object();
   if (const auto* player = world.findFirst<game::Player>()) {
@@ -75,12 +69,14 @@ std::string stateJson(engine::World& world) {
 // (one when absent), leaving the last continue control to the person
 // watching. Returns the number of levels, 0 without autoplay.
 int autoplayLevels() {
+  // clang-format off
   return EM_ASM_INT({
     const q = new URLSearchParams(location.search);
     if (!q.has('autoplay')) return 0;
     const n = parseInt(q.get('levels'), 10);
     return n > 0 ? n : 1;
   });
+  // clang-format on
 }
 
 }  // namespace

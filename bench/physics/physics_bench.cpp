@@ -204,7 +204,8 @@ struct BulletPile : BulletWorld {
 void Course(benchmark::State& state) {
   OurCourse ours;
   BulletCourse bullet;
-  compare(state, "course", [&] { ours.step(); }, [&] { bullet.step(); });
+  compare(
+      state, "course", [&] { ours.step(); }, [&] { bullet.step(); });
   // Both runners must still be on the course, or the figures mean nothing.
   state.counters["ours_runner_y"] = ours.runner->position().y;
   state.counters["bullet_runner_y"] = bullet.runner->getWorldTransform().getOrigin().y();
@@ -213,7 +214,8 @@ void Course(benchmark::State& state) {
 void Pile(benchmark::State& state) {
   OurPile ours;
   BulletPile bullet;
-  compare(state, "pile", [&] { ours.step(); }, [&] { bullet.step(); });
+  compare(
+      state, "pile", [&] { ours.step(); }, [&] { bullet.step(); });
 }
 
 BENCHMARK(Course)->Iterations(kCourseSteps)->Unit(benchmark::kMicrosecond);

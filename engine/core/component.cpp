@@ -17,7 +17,9 @@ void Component::setEnabled(bool on) {
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
 
-void Component::startSequence(const std::string& name, Sequence seq) { world().startSequence(*this, name, std::move(seq)); }
+void Component::startSequence(const std::string& name, Sequence seq) {
+  world().startSequence(*this, name, std::move(seq));
+}
 void Component::stopSequence(const std::string& name) { world().stopSequences(*this, &name); }
 void Component::stopAllSequences() { world().stopSequences(*this, nullptr); }
 int Component::runningSequences(const std::string& name) const { return world().runningSequences(*this, &name); }

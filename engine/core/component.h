@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/reflect.h"
 #include "engine/core/ref.h"
+#include "engine/core/reflect.h"
 #include "engine/core/sequence.h"
 
 namespace engine {

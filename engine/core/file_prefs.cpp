@@ -78,13 +78,19 @@ void FilePrefs::load() {
       for (const char* section : {"ints", "floats"}) {
         const auto it = doc.find(section);
         if (it == doc.end()) continue;
-        if (!it->is_object()) { problem = std::string("has a broken \"") + section + "\" section"; break; }
+        if (!it->is_object()) {
+          problem = std::string("has a broken \"") + section + "\" section";
+          break;
+        }
         for (const auto& [key, v] : it->items()) {
           const bool isInt = std::strcmp(section, "ints") == 0;
           if (isInt && v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
             loaded[key] = static_cast<int>(v.get<int64_t>());
           else if (!isInt && v.is_number()) loaded[key] = v.get<float>();
-          else { problem = "has a bad value for key \"" + key + "\""; break; }
+          else {
+            problem = "has a bad value for key \"" + key + "\"";
+            break;
+          }
         }
         if (!problem.empty()) break;
       }

@@ -8,6 +8,13 @@ SceneObject* Template::operator->() const { return object.get(); }
 SceneObject* Template::get() const { return object.get(); }
 Template::operator bool() const { return static_cast<bool>(object); }
 
+std::string memberFieldName(std::string_view member) {
+  const size_t colons = member.rfind("::");
+  if (colons != std::string_view::npos) member.remove_prefix(colons + 2);
+  if (member.ends_with('_')) member.remove_suffix(1);
+  return std::string(member);
+}
+
 const FieldInfo* ComponentType::field(const std::string& n) const {
   for (const auto& f : fields)
     if (f.name == n) return &f;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -35,13 +36,28 @@ enum class ArgKind { None, Int, Float, Text };
 
 // Binding: one operation bound to a component (engine/ui/scene_event.h); a
 // scene event is a List of them.
-enum class FieldKind { Bool, Int, Float, Text, Vec2, Vec3, Color, Enum, Object, ComponentRef, Template, Asset, List, Binding };
+enum class FieldKind {
+  Bool,
+  Int,
+  Float,
+  Text,
+  Vec2,
+  Vec3,
+  Color,
+  Enum,
+  Object,
+  ComponentRef,
+  Template,
+  Asset,
+  List,
+  Binding
+};
 
 // How the values of one field are read, written and copied, type-erased.
 struct TypeDesc {
   FieldKind kind = FieldKind::Int;
-  std::string typeName;                // component kind, asset type or enum name
-  std::vector<std::string> enumNames;  // Enum: the names of 0, 1, 2 ...
+  std::string typeName;                     // component kind, asset type or enum name
+  std::vector<std::string> enumNames;       // Enum: the names of 0, 1, 2 ...
   std::shared_ptr<const TypeDesc> element;  // List
   size_t fixedSize = 0;                     // List of a fixed length (std::array); 0 when it grows
   // Object, ComponentRef, Template, Binding (its target): read and write the referenced thing.
@@ -128,8 +144,17 @@ class Registry {
   std::map<std::string, std::unique_ptr<AssetType>> assetTypes_;
 };
 
+// The field name of a member spelled Class::member: the part after the last
+// "::", less one trailing underscore (a private size_ is the field "size").
+std::string memberFieldName(std::string_view member);
+
+// Declares a field named after its member, so that the name and the member
+// cannot drift apart: r.FIZZ_FIELD(Player::speed) declares "speed"; an enum
+// field adds its names, r.FIZZ_FIELD(Slider::direction, sliderDirectionNames()).
+#define FIZZ_FIELD(member, ...) field(::engine::memberFieldName(#member), &member __VA_OPT__(, ) __VA_ARGS__)
+
 // Passed to a component's or an asset's static reflect(): declares its fields
-// and (components only) operations.
+// (through FIZZ_FIELD) and (components only) operations.
 template <class T>
 class Reflect {
  public:
@@ -137,17 +162,14 @@ class Reflect {
   explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops) {}
   explicit Reflect(AssetType& t) : fields_(t.fields) {}
   template <class M>
-  Reflect& field(const char* name, M T::*member) {
-    fields_.push_back({name, FieldType<M>::describe(), [member](Base& c) -> void* {
-                         return &(static_cast<T&>(c).*member);
-                       }});
+  Reflect& field(std::string name, M T::*member) {
+    fields_.push_back({std::move(name), FieldType<M>::describe(),
+                       [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
     return *this;
   }
   // An enum field stored as its names.
   template <class E>
-  Reflect& field(const char* name, E T::*member, std::vector<std::string> names)
-    requires std::is_enum_v<E>
-  {
+  Reflect& field(std::string name, E T::*member, std::vector<std::string> names) requires std::is_enum_v<E> {
     auto d = std::make_shared<TypeDesc>();
     d->kind = FieldKind::Enum;
     d->typeName = name;
@@ -155,7 +177,7 @@ class Reflect {
     d->getEnum = [](const void* p) { return static_cast<int>(*static_cast<const E*>(p)); };
     d->setEnum = [](void* p, int v) { *static_cast<E*>(p) = static_cast<E>(v); };
     d->copy = [](void* dst, const void* src) { *static_cast<E*>(dst) = *static_cast<const E*>(src); };
-    fields_.push_back({name, d, [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
+    fields_.push_back({std::move(name), d, [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
@@ -244,13 +266,13 @@ std::shared_ptr<TypeDesc> binding() {
 }
 }  // namespace detail
 
-#define FIZZ_PLAIN_FIELD(CppType, Kind)                                                               \
-  template <>                                                                                         \
-  struct FieldType<CppType> {                                                                         \
-    static std::shared_ptr<const TypeDesc> describe() {                                               \
-      static const auto d = detail::plain<CppType>(FieldKind::Kind);                                  \
-      return d;                                                                                       \
-    }                                                                                                 \
+#define FIZZ_PLAIN_FIELD(CppType, Kind)                              \
+  template <>                                                        \
+  struct FieldType<CppType> {                                        \
+    static std::shared_ptr<const TypeDesc> describe() {              \
+      static const auto d = detail::plain<CppType>(FieldKind::Kind); \
+      return d;                                                      \
+    }                                                                \
   };
 FIZZ_PLAIN_FIELD(bool, Bool)
 FIZZ_PLAIN_FIELD(int, Int)
@@ -340,8 +362,8 @@ struct FieldType<std::array<E, N>> {
 };
 
 // Declares a component class's kind name; put it in the public section.
-#define FIZZ_COMPONENT(Name)                   \
- public:                                       \
+#define FIZZ_COMPONENT(Name)                  \
+ public:                                      \
   static constexpr const char* kKind = #Name; \
   const char* kind() const override { return kKind; }
 

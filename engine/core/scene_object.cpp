@@ -37,9 +37,7 @@ void SceneObject::setPosition(Vec3 p) { localPos_ = parent_ ? parent_->inverseTr
 
 Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
 
-void SceneObject::setRotation(Quat q) {
-  localRot_ = (parent_ ? parent_->rotation().conjugate() * q : q).normalized();
-}
+void SceneObject::setRotation(Quat q) { localRot_ = (parent_ ? parent_->rotation().conjugate() * q : q).normalized(); }
 
 Vec3 SceneObject::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
 

@@ -26,7 +26,7 @@ class SceneObject : public Tracked {
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
   void setActive(bool on);
-  bool isTemplate() const;           // part of a template tree, never live
+  bool isTemplate() const;  // part of a template tree, never live
   bool markedForDestruction() const { return doomed_; }
 
   // Transform. Rotations are quaternions; Euler angles in degrees.
@@ -61,7 +61,7 @@ class SceneObject : public Tracked {
   SceneObject* child(size_t index) const;  // null, with a log line, when out of range
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   SceneObject* findChild(const std::string& name) const;  // direct child by name
-  std::string path() const;                                // names from the root, joined by '/'
+  std::string path() const;                               // names from the root, joined by '/'
   size_t siblingIndex() const;
 
   // Components.

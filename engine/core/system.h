@@ -10,9 +10,9 @@ class Component;
 class System {
  public:
   virtual ~System() = default;
-  virtual void physicsStep(float /*dt*/) {}                  // after the components' physics-step callbacks
+  virtual void physicsStep(float /*dt*/) {}                       // after the components' physics-step callbacks
   virtual void afterSequences(float /*dt*/, float /*realDt*/) {}  // tween stage
-  virtual void frameStart() {}                                // after input is sampled
+  virtual void frameStart() {}                                    // after input is sampled
   virtual void componentDestroyed(Component&) {}
   virtual void objectDestroyed(SceneObject&) {}
 };

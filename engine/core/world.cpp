@@ -150,7 +150,10 @@ SceneObject* findIn(const std::vector<std::unique_ptr<SceneObject>>& list, const
     const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     found = nullptr;
     for (const auto& o : *level)
-      if (o->name == part && !o->markedForDestruction()) { found = o.get(); break; }
+      if (o->name == part && !o->markedForDestruction()) {
+        found = o.get();
+        break;
+      }
     if (!found) return nullptr;
     if (slash == std::string::npos) return found;
     level = &found->children();
@@ -262,7 +265,8 @@ void World::frame(double realDt) {
   }
 
   runSequences();
-  for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->afterSequences(static_cast<float>(dt), static_cast<float>(realDt));
+  for (size_t si = 0; si < systems_.size(); ++si)
+    systems_[si]->afterSequences(static_cast<float>(dt), static_cast<float>(realDt));
   destroyPending();
   compact();
   inFrame_ = false;
@@ -432,7 +436,8 @@ void World::doLoad(int buildIndex) {
   }
   unloadScene();
   activeScene_ = buildIndex;
-  if (!sceneSource_(*this, buildIndex)) log_.write("Scene " + sceneNames_[static_cast<size_t>(buildIndex)] + " failed to load");
+  if (!sceneSource_(*this, buildIndex))
+    log_.write("Scene " + sceneNames_[static_cast<size_t>(buildIndex)] + " failed to load");
 }
 
 void World::dontDestroyOnLoad(SceneObject* object) {

@@ -26,7 +26,9 @@ using SceneSource = std::function<bool(World&, int buildIndex)>;
 class Services {
  public:
   template <class I>
-  void set(I* impl) { map_[std::type_index(typeid(I))] = impl; }
+  void set(I* impl) {
+    map_[std::type_index(typeid(I))] = impl;
+  }
   template <class I>
   I* get() const {
     const auto it = map_.find(std::type_index(typeid(I)));

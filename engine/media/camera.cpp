@@ -7,12 +7,12 @@
 namespace engine {
 
 void Camera::reflect(Reflect<Camera>& r) {
-  r.field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
-      .field("orthographic", &Camera::orthographic)
-      .field("orthographicSize", &Camera::orthographicSize)
-      .field("backgroundColor", &Camera::backgroundColor);
+  r.FIZZ_FIELD(Camera::fieldOfView)
+      .FIZZ_FIELD(Camera::nearClipPlane)
+      .FIZZ_FIELD(Camera::farClipPlane)
+      .FIZZ_FIELD(Camera::orthographic)
+      .FIZZ_FIELD(Camera::orthographicSize)
+      .FIZZ_FIELD(Camera::backgroundColor);
 }
 
 float Camera::aspect() const {

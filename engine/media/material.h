@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/core/asset.h"
-#include "engine/core/reflect.h"
 #include "engine/core/math.h"
+#include "engine/core/reflect.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ class Material : public Asset {
 
   Color color;          // white unless set
   std::string texture;  // name of a Texture asset; empty for plain colour
-  static void reflect(Reflect<Material>& r) { r.field("color", &Material::color).field("texture", &Material::texture); }
+  static void reflect(Reflect<Material>& r) { r.FIZZ_FIELD(Material::color).FIZZ_FIELD(Material::texture); }
 };
 
 }  // namespace engine

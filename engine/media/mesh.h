@@ -22,7 +22,7 @@ class Mesh : public Asset {
   const char* assetType() const override { return kAssetType; }
 
   MeshShape shape = MeshShape::Box;
-  static void reflect(Reflect<Mesh>& r) { r.field("shape", &Mesh::shape, meshShapeNames()); }
+  static void reflect(Reflect<Mesh>& r) { r.FIZZ_FIELD(Mesh::shape, meshShapeNames()); }
 };
 
 }  // namespace engine

@@ -4,6 +4,6 @@
 
 namespace engine {
 
-void MeshHolder::reflect(Reflect<MeshHolder>& r) { r.field("mesh", &MeshHolder::mesh); }
+void MeshHolder::reflect(Reflect<MeshHolder>& r) { r.FIZZ_FIELD(MeshHolder::mesh); }
 
 }  // namespace engine

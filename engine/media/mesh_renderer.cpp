@@ -4,6 +4,6 @@
 
 namespace engine {
 
-void MeshRenderer::reflect(Reflect<MeshRenderer>& r) { r.field("material", &MeshRenderer::material); }
+void MeshRenderer::reflect(Reflect<MeshRenderer>& r) { r.FIZZ_FIELD(MeshRenderer::material); }
 
 }  // namespace engine

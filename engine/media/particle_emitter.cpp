@@ -5,15 +5,15 @@
 namespace engine {
 
 void ParticleEmitter::reflect(Reflect<ParticleEmitter>& r) {
-  r.field("startColor", &ParticleEmitter::startColor)
-      .field("startSize", &ParticleEmitter::startSize)
-      .field("startSpeed", &ParticleEmitter::startSpeed)
-      .field("startLifetime", &ParticleEmitter::startLifetime)
-      .field("rate", &ParticleEmitter::rate)
-      .field("burst", &ParticleEmitter::burst)
-      .field("duration", &ParticleEmitter::duration)
-      .field("looping", &ParticleEmitter::looping)
-      .field("playOnAwake", &ParticleEmitter::playOnAwake)
+  r.FIZZ_FIELD(ParticleEmitter::startColor)
+      .FIZZ_FIELD(ParticleEmitter::startSize)
+      .FIZZ_FIELD(ParticleEmitter::startSpeed)
+      .FIZZ_FIELD(ParticleEmitter::startLifetime)
+      .FIZZ_FIELD(ParticleEmitter::rate)
+      .FIZZ_FIELD(ParticleEmitter::burst)
+      .FIZZ_FIELD(ParticleEmitter::duration)
+      .FIZZ_FIELD(ParticleEmitter::looping)
+      .FIZZ_FIELD(ParticleEmitter::playOnAwake)
       .op("Play", &ParticleEmitter::play)
       .op("Stop", &ParticleEmitter::stop)
       .op("Clear", &ParticleEmitter::clear);

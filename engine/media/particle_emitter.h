@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ class ParticleEmitter : public Component {
   int burst = 0;               // particles emitted at once by each play
   float duration = 1.0f;       // seconds of emission per play, unless looping
   bool looping = false;
-  bool playOnAwake = false;    // play each time the emitter becomes enabled
+  bool playOnAwake = false;  // play each time the emitter becomes enabled
 
   void play();   // starts emitting (again from the start)
   void stop();   // stops emitting; live particles run out

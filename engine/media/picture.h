@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/core/asset.h"
-#include "engine/core/reflect.h"
 #include "engine/core/math.h"
+#include "engine/core/reflect.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ class Picture : public Asset {
 
   Color color;          // white unless set
   std::string texture;  // name of a Texture asset; empty for a flat colour
-  static void reflect(Reflect<Picture>& r) { r.field("color", &Picture::color).field("texture", &Picture::texture); }
+  static void reflect(Reflect<Picture>& r) { r.FIZZ_FIELD(Picture::color).FIZZ_FIELD(Picture::texture); }
 };
 
 }  // namespace engine

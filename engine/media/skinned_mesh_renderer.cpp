@@ -6,7 +6,7 @@
 namespace engine {
 
 void SkinnedMeshRenderer::reflect(Reflect<SkinnedMeshRenderer>& r) {
-  r.field("material", &SkinnedMeshRenderer::material).field("mesh", &SkinnedMeshRenderer::mesh);
+  r.FIZZ_FIELD(SkinnedMeshRenderer::material).FIZZ_FIELD(SkinnedMeshRenderer::mesh);
 }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ class SoundClip : public Asset {
 
   std::string file;     // asset file the backend plays; empty for a silent clip
   float length = 1.0f;  // seconds
-  static void reflect(Reflect<SoundClip>& r) { r.field("file", &SoundClip::file).field("length", &SoundClip::length); }
+  static void reflect(Reflect<SoundClip>& r) { r.FIZZ_FIELD(SoundClip::file).FIZZ_FIELD(SoundClip::length); }
 };
 
 }  // namespace engine

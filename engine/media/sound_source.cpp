@@ -6,10 +6,10 @@
 namespace engine {
 
 void SoundSource::reflect(Reflect<SoundSource>& r) {
-  r.field("clip", &SoundSource::clip)
-      .field("volume", &SoundSource::volume)
-      .field("loop", &SoundSource::loop)
-      .field("playOnAwake", &SoundSource::playOnAwake)
+  r.FIZZ_FIELD(SoundSource::clip)
+      .FIZZ_FIELD(SoundSource::volume)
+      .FIZZ_FIELD(SoundSource::loop)
+      .FIZZ_FIELD(SoundSource::playOnAwake)
       .op("Play", &SoundSource::play)
       .op("Stop", &SoundSource::stop);
 }

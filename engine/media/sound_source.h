@@ -13,14 +13,14 @@ class SoundSource : public Component {
   static void reflect(Reflect<SoundSource>& r);
 
   SoundClip* clip = nullptr;
-  float volume = 1.0f;       // 0 to 1
+  float volume = 1.0f;  // 0 to 1
   bool loop = false;
   bool playOnAwake = false;  // play each time the source becomes enabled
 
   void play();  // from the start; cuts off whatever this source was playing
   void stop();
   bool isPlaying() const;
-  float playbackTime() const;            // seconds since the current play began (0 when stopped)
+  float playbackTime() const;               // seconds since the current play began (0 when stopped)
   int playCount() const { return plays_; }  // plays so far, so a backend sees restarts
 
   void onEnabled() override;

@@ -21,7 +21,7 @@ class Texture : public Asset {
   std::vector<uint8_t> pixels;  // width * height * 4 bytes, or empty
   int version = 0;              // bumped by whoever changes pixels, so a backend re-uploads
   // Scene data names the file; the size and pixels come from loading it.
-  static void reflect(Reflect<Texture>& r) { r.field("file", &Texture::file); }
+  static void reflect(Reflect<Texture>& r) { r.FIZZ_FIELD(Texture::file); }
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@ namespace engine {
 
 void BoxCollider::reflect(Reflect<BoxCollider>& r) {
   reflectCommon(r);
-  r.field("size", &BoxCollider::size_);
+  r.FIZZ_FIELD(BoxCollider::size_);
 }
 
 physics::WorldShape BoxCollider::shapeAt(const physics::Placement& o) const {

@@ -4,9 +4,9 @@ namespace engine {
 
 void CapsuleCollider::reflect(Reflect<CapsuleCollider>& r) {
   reflectCommon(r);
-  r.field("radius", &CapsuleCollider::radius_)
-      .field("height", &CapsuleCollider::height_)
-      .field("direction", &CapsuleCollider::direction_, {"X", "Y", "Z"});
+  r.FIZZ_FIELD(CapsuleCollider::radius_)
+      .FIZZ_FIELD(CapsuleCollider::height_)
+      .FIZZ_FIELD(CapsuleCollider::direction_, {"X", "Y", "Z"});
 }
 
 physics::WorldShape CapsuleCollider::shapeAt(const physics::Placement& o) const {

@@ -10,11 +10,11 @@
 namespace engine::physics {
 
 struct SolverBody {
-  Vec3 v, w;        // linear and angular velocity
-  Vec3 com;         // centre of mass, world
-  Quat q;           // rotation
-  Mat3 rotation;    // the same rotation as a matrix, kept in step with q
-  Vec3 invMass;     // per world axis: zero on frozen axes and for bodies that do not respond
+  Vec3 v, w;                       // linear and angular velocity
+  Vec3 com;                        // centre of mass, world
+  Quat q;                          // rotation
+  Mat3 rotation;                   // the same rotation as a matrix, kept in step with q
+  Vec3 invMass;                    // per world axis: zero on frozen axes and for bodies that do not respond
   Mat3 invInertia = Mat3::zero();  // world frame, frozen axes removed
 };
 

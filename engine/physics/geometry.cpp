@@ -57,7 +57,8 @@ Quat rotated(Quat q, Vec3 t) {
 
 void tangents(Vec3 n, Vec3& t1, Vec3& t2) {
   // Cross with the world axis least aligned with n, for a well-conditioned basis.
-  const Vec3 a = std::fabs(n.x) < 0.57735f ? Vec3{1, 0, 0} : (std::fabs(n.y) < 0.57735f ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
+  const Vec3 a =
+      std::fabs(n.x) < 0.57735f ? Vec3{1, 0, 0} : (std::fabs(n.y) < 0.57735f ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
   t1 = cross(n, a).normalized();
   t2 = cross(n, t1);
 }

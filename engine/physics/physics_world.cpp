@@ -14,14 +14,14 @@ using namespace physics;
 
 namespace {
 
-constexpr float kContactOffset = 0.01f;   // surfaces this close count as touching
-constexpr float kSpeculative = 0.02f;     // margin for contact points beyond a body's motion in the step
-constexpr float kMatchDistance = 0.05f;   // a new point this close to an old one inherits its impulses
+constexpr float kContactOffset = 0.01f;  // surfaces this close count as touching
+constexpr float kSpeculative = 0.02f;    // margin for contact points beyond a body's motion in the step
+constexpr float kMatchDistance = 0.05f;  // a new point this close to an old one inherits its impulses
 constexpr int kVelocityIterations = 10;
 constexpr int kPositionIterations = 6;
-constexpr float kConverged = 1e-4f;  // velocity passes stop once no row changes a speed by more (units/s)
-constexpr float kSleepSpeed = 0.05f;      // units, or radians, per second
-constexpr float kTimeToSleep = 0.5f;      // seconds at rest before a group of touching bodies sleeps
+constexpr float kConverged = 1e-4f;           // velocity passes stop once no row changes a speed by more (units/s)
+constexpr float kSleepSpeed = 0.05f;          // units, or radians, per second
+constexpr float kTimeToSleep = 0.5f;          // seconds at rest before a group of touching bodies sleeps
 constexpr float kMaxKinematicSpeed = 100.0f;  // a kinematic body moved faster than this was teleported
 // A manifold is carried along, not recomputed, while both bodies stay this close to where it was made.
 constexpr float kCarryDistance = 0.002f;
@@ -339,8 +339,7 @@ void PhysicsWorld::updateMass() {
     b->massDirty_ = false;
     float mass = b->mass;
     if (!(mass > 0)) {
-      world_.log().write("Rigidbody on " + b->object().path() + " has mass " + std::to_string(mass) +
-                         "; using 1");
+      world_.log().write("Rigidbody on " + b->object().path() + " has mass " + std::to_string(mass) + "; using 1");
       mass = 1;
     }
     b->invMass_ = 1 / mass;
@@ -366,7 +365,8 @@ void PhysicsWorld::integrateForces(float dt) {
       if (!b->kinematicMoving_) continue;
       const Placement& from = b->pose_;
       const Placement& to = b->kinematicTarget_;
-      b->velocity_ = (to.position + to.rotation * b->localCenter_ - from.position - from.rotation * b->localCenter_) / dt;
+      b->velocity_ =
+          (to.position + to.rotation * b->localCenter_ - from.position - from.rotation * b->localCenter_) / dt;
       Quat turn = to.rotation * from.rotation.conjugate();
       if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
       b->angularVelocity_ = Vec3{turn.x, turn.y, turn.z} * (2 / dt);
@@ -667,7 +667,8 @@ void PhysicsWorld::updateSleep(float dt) {
   for (Rigidbody* b : bodies_) {
     if (!awakeDynamic(b)) continue;
     const SolverBody& s = solverBodies_[b->solverIndex_];
-    const bool still = s.v.lengthSquared() < kSleepSpeed * kSleepSpeed && s.w.lengthSquared() < kSleepSpeed * kSleepSpeed;
+    const bool still =
+        s.v.lengthSquared() < kSleepSpeed * kSleepSpeed && s.w.lengthSquared() < kSleepSpeed * kSleepSpeed;
     b->restTime_ = still ? b->restTime_ + dt : 0;
   }
   for (const Contact& c : contacts_) {
@@ -684,7 +685,8 @@ void PhysicsWorld::updateSleep(float dt) {
   }
   std::vector<float> islandRest(root.size(), kTimeToSleep);
   for (const Rigidbody* b : bodies_)
-    if (awakeDynamic(b)) islandRest[findRoot(b->solverIndex_)] = std::min(islandRest[findRoot(b->solverIndex_)], b->restTime_);
+    if (awakeDynamic(b))
+      islandRest[findRoot(b->solverIndex_)] = std::min(islandRest[findRoot(b->solverIndex_)], b->restTime_);
   for (Rigidbody* b : bodies_) {
     if (!awakeDynamic(b) || islandRest[findRoot(b->solverIndex_)] < kTimeToSleep) continue;
     b->asleep_ = true;
@@ -721,8 +723,8 @@ void PhysicsWorld::writeBack() {
 
 // ---- Events -------------------------------------------------------------------
 
-void PhysicsWorld::queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
-                               Vec3 normal) const {
+void PhysicsWorld::queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b,
+                               Vec3 point, Vec3 normal) const {
   auto to = [&](const Collider& self, const Collider& other, Vec3 n) {
     out.push_back({kind, &self.object(), &other.object(), point, n});
     // A collider under its body's object tells the body's object too.

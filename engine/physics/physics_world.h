@@ -51,10 +51,10 @@ class PhysicsWorld : public System {
     bool touching = false;  // solid: within touching distance after the step; trigger: overlapping
     bool wasTouching = false;
     physics::Manifold manifold;
-    Vec3 point, normal;     // the deepest point and the normal when last seen, for the events
-    Vec3 anchors[4];        // the points in a's frame, to carry impulses to the next step
-    float impulses[4] = {};    // normal, per point
-    float friction[3] = {};    // along the surface and twisting, for the whole contact
+    Vec3 point, normal;      // the deepest point and the normal when last seen, for the events
+    Vec3 anchors[4];         // the points in a's frame, to carry impulses to the next step
+    float impulses[4] = {};  // normal, per point
+    float friction[3] = {};  // along the surface and twisting, for the whole contact
     // The last manifold worked out from the shapes, kept in each body's frame so
     // that it can be carried along while neither body has moved much since.
     physics::Placement fromA, fromB;  // the bodies' placements then (unused for a static side)
@@ -114,7 +114,7 @@ class PhysicsWorld : public System {
   std::vector<Candidate> pairs_;
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
   std::vector<Contact> contacts_, previous_;  // sorted by key
-  std::vector<Contact> ended_;                 // pairs gone this step
+  std::vector<Contact> ended_;                // pairs gone this step
   std::vector<physics::SolverBody> solverBodies_, startBodies_;
   std::vector<physics::SolverContact> solverContacts_;
   std::vector<int> solverOf_;  // contact index -> solver contact index, or -1

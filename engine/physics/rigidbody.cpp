@@ -6,15 +6,15 @@
 namespace engine {
 
 void Rigidbody::reflect(Reflect<Rigidbody>& r) {
-  r.field("mass", &Rigidbody::mass)
-      .field("useGravity", &Rigidbody::useGravity)
-      .field("isKinematic", &Rigidbody::isKinematic)
-      .field("freezePositionX", &Rigidbody::freezePositionX)
-      .field("freezePositionY", &Rigidbody::freezePositionY)
-      .field("freezePositionZ", &Rigidbody::freezePositionZ)
-      .field("freezeRotationX", &Rigidbody::freezeRotationX)
-      .field("freezeRotationY", &Rigidbody::freezeRotationY)
-      .field("freezeRotationZ", &Rigidbody::freezeRotationZ);
+  r.FIZZ_FIELD(Rigidbody::mass)
+      .FIZZ_FIELD(Rigidbody::useGravity)
+      .FIZZ_FIELD(Rigidbody::isKinematic)
+      .FIZZ_FIELD(Rigidbody::freezePositionX)
+      .FIZZ_FIELD(Rigidbody::freezePositionY)
+      .FIZZ_FIELD(Rigidbody::freezePositionZ)
+      .FIZZ_FIELD(Rigidbody::freezeRotationX)
+      .FIZZ_FIELD(Rigidbody::freezeRotationY)
+      .FIZZ_FIELD(Rigidbody::freezeRotationZ);
 }
 
 void Rigidbody::setVelocity(Vec3 v) {

@@ -2,9 +2,9 @@
 // A body that the physics world moves: its object and the colliders on it and
 // under it move together. Dynamic bodies respond to gravity, forces and
 // contacts; kinematic ones follow their transform and push dynamic bodies.
-#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene_object.h"
 #include "engine/physics/geometry.h"
 
 namespace engine {
@@ -54,7 +54,7 @@ class Rigidbody : public Component {
   physics::Placement pose_;     // the body's placement as the physics holds it (exact on frozen axes)
   physics::Placement written_;  // the object's placement as last left by the physics
   Settings seen_{};
-  Vec3 localCenter_;            // centre of mass in the body's frame
+  Vec3 localCenter_;  // centre of mass in the body's frame
   float invMass_ = 1;
   physics::Mat3 invInertiaLocal_;
   bool massDirty_ = true;

@@ -4,7 +4,7 @@ namespace engine {
 
 void SphereCollider::reflect(Reflect<SphereCollider>& r) {
   reflectCommon(r);
-  r.field("radius", &SphereCollider::radius_);
+  r.FIZZ_FIELD(SphereCollider::radius_);
 }
 
 physics::WorldShape SphereCollider::shapeAt(const physics::Placement& o) const {

@@ -8,15 +8,15 @@ namespace engine {
 // them (scaled by the pixel ratio).
 struct AppEvent {
   enum class Kind {
-    Resize,          // width, height
-    PointerDown,     // the mouse
+    Resize,       // width, height
+    PointerDown,  // the mouse
     PointerMove,
     PointerUp,
-    TouchBegan,      // touchId, position
+    TouchBegan,  // touchId, position
     TouchMoved,
     TouchEnded,
     TouchCanceled,
-    Hidden,          // the window or page is out of sight: time and sound stop
+    Hidden,  // the window or page is out of sight: time and sound stop
     Shown,
     ContextLost,     // the GL context and its objects are gone
     ContextRestored  // a fresh context is current again

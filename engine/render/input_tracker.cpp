@@ -23,9 +23,7 @@ void InputTracker::event(const AppEvent& e) {
       mouseHeld_ = pressedSinceFrame_ = true;
       pointer_ = e.position;
       break;
-    case K::PointerMove:
-      pointer_ = e.position;
-      break;
+    case K::PointerMove: pointer_ = e.position; break;
     case K::PointerUp:
       mouseHeld_ = false;
       pointer_ = e.position;
@@ -46,8 +44,7 @@ void InputTracker::event(const AppEvent& e) {
         t->phase = e.kind == K::TouchEnded ? TouchPhase::Ended : TouchPhase::Canceled;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

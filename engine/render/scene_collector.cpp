@@ -9,6 +9,7 @@
 #include "engine/media/material.h"
 #include "engine/media/mesh_holder.h"
 #include "engine/media/mesh_renderer.h"
+#include "engine/media/picture.h"
 #include "engine/media/skinned_mesh_renderer.h"
 #include "engine/media/texture.h"
 #include "engine/ui/canvas.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/media/picture.h"
 
 namespace engine {
 
@@ -54,8 +54,8 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
     list.hasCamera = true;
     list.sky = cam->backgroundColor;
     const SceneObject& o = cam->object();
-    list.camera = {o.position(), o.rotation(), cam->fieldOfView, cam->nearClipPlane, cam->farClipPlane,
-                   cam->orthographic, cam->orthographicSize};
+    list.camera = {o.position(),      o.rotation(),      cam->fieldOfView,     cam->nearClipPlane,
+                   cam->farClipPlane, cam->orthographic, cam->orthographicSize};
   }
   for (const auto& root : world.roots()) visit(*root, Mat4::identity(), false, list);
   addShadow(list);
@@ -80,8 +80,8 @@ void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool runner
     float vertical;
     alignmentOf(t->alignment, align, vertical);
     const Vec3 s = o.lossyScale();
-    list.labels.push_back({t->text, Mat4::trs(o.position(), o.rotation(), {1, 1, 1}),
-                           float(t->fontSize) / 100.0f * s.y, t->color, align});
+    list.labels.push_back({t->text, Mat4::trs(o.position(), o.rotation(), {1, 1, 1}), float(t->fontSize) / 100.0f * s.y,
+                           t->color, align});
   }
   for (const auto& child : o.children()) visit(*child, model, runner, list);
 }

@@ -8,9 +8,9 @@ namespace engine::shapes {
 
 // The built-in meshes, centred on the origin with y up, each fitting the unit
 // box around the origin; scale them to size.
-MeshData box();                      // 1 x 1 x 1
-MeshData plane();                    // 1 x 1 on the ground, facing up
-MeshData sphere(int segments = 24);  // diameter 1
+MeshData box();                        // 1 x 1 x 1
+MeshData plane();                      // 1 x 1 on the ground, facing up
+MeshData sphere(int segments = 24);    // diameter 1
 MeshData cylinder(int segments = 24);  // diameter 1, height 1
 MeshData capsule(int segments = 24);   // diameter 0.5, height 1 with its caps
 MeshData cone(int segments = 24);      // base diameter 1, height 1, tip up

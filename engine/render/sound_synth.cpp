@@ -51,10 +51,13 @@ SynthClip jet() {
   // number of flutter periods so the loop joins without a click.
   Noise noise;
   float low = 0;
-  SynthClip c = render(1.0f, [&](float t, int) {
-    low += 0.18f * (noise.next() - low);
-    return low * 0.8f * (0.85f + 0.15f * std::sin(kTau * 6.0f * t));
-  }, false);
+  SynthClip c = render(
+      1.0f,
+      [&](float t, int) {
+        low += 0.18f * (noise.next() - low);
+        return low * 0.8f * (0.85f + 0.15f * std::sin(kTau * 6.0f * t));
+      },
+      false);
   c.loops = true;
   return c;
 }
@@ -110,18 +113,21 @@ SynthClip music() {
   const int roots[] = {-21, -24, -28, -26};
   const int lead[16] = {3, 7, 10, 7, 0, 3, 7, 3, -4, 0, 3, 0, -2, 2, 5, 2};
   const float beat = 0.5f;
-  SynthClip c = render(8.0f, [&](float t, int) {
-    const int b = int(t / beat);
-    const float inBeat = t - float(b) * beat;
-    const float bassEnv = std::exp(-inBeat * 5.0f) * std::min(1.0f, inBeat * 200.0f) * (1.0f - inBeat / beat);
-    const float bass = triangle(note(roots[(b / 4) % 4]) * t) * 0.45f * bassEnv;
-    const float half = beat / 2;
-    const float inHalf = std::fmod(t, half);
-    const int step = int(t / half) % 16;
-    const float leadEnv = std::exp(-inHalf * 8.0f) * std::min(1.0f, inHalf * 200.0f) * (1.0f - inHalf / half);
-    const float melody = square(note(lead[step]) * t) * 0.12f * leadEnv;
-    return bass + melody;
-  }, false);
+  SynthClip c = render(
+      8.0f,
+      [&](float t, int) {
+        const int b = int(t / beat);
+        const float inBeat = t - float(b) * beat;
+        const float bassEnv = std::exp(-inBeat * 5.0f) * std::min(1.0f, inBeat * 200.0f) * (1.0f - inBeat / beat);
+        const float bass = triangle(note(roots[(b / 4) % 4]) * t) * 0.45f * bassEnv;
+        const float half = beat / 2;
+        const float inHalf = std::fmod(t, half);
+        const int step = int(t / half) % 16;
+        const float leadEnv = std::exp(-inHalf * 8.0f) * std::min(1.0f, inHalf * 200.0f) * (1.0f - inHalf / half);
+        const float melody = square(note(lead[step]) * t) * 0.12f * leadEnv;
+        return bass + melody;
+      },
+      false);
   c.loops = true;
   return c;
 }

@@ -13,7 +13,9 @@ namespace engine {
 
 namespace {
 
-bool isReference(FieldKind k) { return k == FieldKind::Object || k == FieldKind::ComponentRef || k == FieldKind::Template; }
+bool isReference(FieldKind k) {
+  return k == FieldKind::Object || k == FieldKind::ComponentRef || k == FieldKind::Template;
+}
 
 bool readFloat(const Json& j, float& out) {
   if (!j.is_number()) return false;
@@ -78,7 +80,8 @@ void readBinding(void* slot, const Json& j, const ValueReader& reader, const std
   const size_t before = errors.size();
   auto fail = [&](const std::string& what) { errors.push_back(where + ": " + what); };
   if (!d.setOp || !d.setRef) return fail("the binding type " + d.typeName + " declares no operation access");
-  if (!j.is_object()) return fail("expected a binding {\"target\": \"path:Kind\", \"op\": \"Name\"}, got " + describeJson(j));
+  if (!j.is_object())
+    return fail("expected a binding {\"target\": \"path:Kind\", \"op\": \"Name\"}, got " + describeJson(j));
   for (const auto& [key, value] : j.items())
     if (key != "target" && key != "op" && key != "arg") fail("unknown key \"" + key + "\" in a binding");
   const auto target = j.find("target");
@@ -221,8 +224,8 @@ void readValue(const TypeDesc& d, void* slot, const Json& j, const ValueReader& 
     case FieldKind::List: {
       if (!j.is_array()) return wrong();
       if (j.size() > kMaxListLength)
-        return void(errors.push_back(where + ": a list of " + std::to_string(j.size()) + " is longer than the limit of " +
-                                     std::to_string(kMaxListLength)));
+        return void(errors.push_back(where + ": a list of " + std::to_string(j.size()) +
+                                     " is longer than the limit of " + std::to_string(kMaxListLength)));
       if (d.fixedSize && j.size() != d.fixedSize)
         return void(errors.push_back(where + ": expected exactly " + std::to_string(d.fixedSize) + " values, got " +
                                      std::to_string(j.size())));
@@ -231,8 +234,7 @@ void readValue(const TypeDesc& d, void* slot, const Json& j, const ValueReader& 
         readValue(*d.element, d.at(slot, i), j[i], reader, where + "[" + std::to_string(i) + "]", errors);
       return;
     }
-    case FieldKind::Binding:
-      return readBinding(slot, j, reader, where, errors, d);
+    case FieldKind::Binding: return readBinding(slot, j, reader, where, errors, d);
   }
 }
 

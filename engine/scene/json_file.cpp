@@ -20,7 +20,8 @@ bool parseJson(const std::string& text, Json& out, std::string& error) {
     switch (event) {
       case Json::parse_event_t::object_start:
       case Json::parse_event_t::array_start:
-        open.push_back(event == Json::parse_event_t::object_start ? std::make_unique<std::set<std::string>>() : nullptr);
+        open.push_back(event == Json::parse_event_t::object_start ? std::make_unique<std::set<std::string>>()
+                                                                  : nullptr);
         if (open.size() > static_cast<size_t>(kMaxJsonDepth) && problem.empty())
           problem = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return problem.empty();
@@ -29,12 +30,11 @@ bool parseJson(const std::string& text, Json& out, std::string& error) {
         if (!open.empty()) open.pop_back();
         return problem.empty();
       case Json::parse_event_t::key:
-        if (!open.empty() && open.back() && parsed.is_string() && !open.back()->insert(parsed.get<std::string>()).second &&
-            problem.empty())
+        if (!open.empty() && open.back() && parsed.is_string() &&
+            !open.back()->insert(parsed.get<std::string>()).second && problem.empty())
           problem = "key \"" + parsed.get<std::string>() + "\" appears twice in one object";
         return problem.empty();
-      case Json::parse_event_t::value:
-        return problem.empty();
+      case Json::parse_event_t::value: return problem.empty();
     }
     return true;
   };

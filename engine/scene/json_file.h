@@ -1,9 +1,8 @@
 #pragma once
 // Reading JSON data files without trusting them: size and nesting limits,
 // duplicate keys refused, every failure a message instead of an exception.
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 

@@ -140,7 +140,8 @@ class Loader {
     if (isScene ? !checkKeys(src.doc, {"imports", "assets", "templates", "objects"}, unknown)
                 : !checkKeys(src.doc, {"imports", "assets", "templates"}, unknown))
       fail(src, nullptr,
-           "unknown key \"" + unknown + "\"" + (isScene ? "" : " (an imported file holds only imports, assets and templates)"));
+           "unknown key \"" + unknown + "\"" +
+               (isScene ? "" : " (an imported file holds only imports, assets and templates)"));
     const auto imports = src.doc.find("imports");
     if (imports == src.doc.end()) return true;
     if (!imports->is_array()) {
@@ -247,7 +248,8 @@ class Loader {
           continue;
         }
         if (def.contains("instance")) {
-          fail(src, nullptr, "template '" + n + "': a template cannot itself be an instance; place the instance inside it");
+          fail(src, nullptr,
+               "template '" + n + "': a template cannot itself be an instance; place the instance inside it");
           continue;
         }
         if (templates_.count(n)) {
@@ -391,7 +393,8 @@ class Loader {
       return nullptr;
     }
     if (nesting_ >= kMaxTemplateNesting) {
-      fail(src, parent, "instance " + path + ": templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep");
+      fail(src, parent,
+           "instance " + path + ": templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep");
       return nullptr;
     }
     ++nesting_;
@@ -431,7 +434,8 @@ class Loader {
 
   // "Part/Sub": {"active": false}, "Part:Kind": {"field": value}, ":Kind" for the instance itself.
   void applyOverrides(SceneObject& root, const Json& overrides, const Source& src) {
-    if (!overrides.is_object()) return fail(src, &root, "overrides: expected an object, got " + describeJson(overrides));
+    if (!overrides.is_object())
+      return fail(src, &root, "overrides: expected an object, got " + describeJson(overrides));
     std::set<std::pair<const Component*, std::string>> done;
     for (const auto& [key, value] : overrides.items()) {
       std::string path, kind, error;
@@ -462,7 +466,8 @@ class Loader {
       const ComponentType* type = Registry::instance().find(kind);
       Component* c = type ? componentOfKind(*target, kind) : nullptr;
       if (!c) {
-        fail(src, target, "overrides: " + (type ? "no " + kind + " component here" : "unknown component kind '" + kind + "'"));
+        fail(src, target,
+             "overrides: " + (type ? "no " + kind + " component here" : "unknown component kind '" + kind + "'"));
         continue;
       }
       for (const auto& [field, v] : value.items()) {
@@ -495,7 +500,8 @@ class Loader {
     for (const auto& [name, value] : fields->items()) setField(*c, *type, name, value, src);
   }
 
-  void setField(Component& c, const ComponentType& type, const std::string& name, const Json& value, const Source& src) {
+  void setField(Component& c, const ComponentType& type, const std::string& name, const Json& value,
+                const Source& src) {
     SceneObject& o = c.object();
     const FieldInfo* f = type.field(name);
     if (!f) return fail(src, &o, type.name + " has no field '" + name + "'");
@@ -517,7 +523,8 @@ class Loader {
       const char first = r.path[0];
       if (inTemplate && first != '#' && first != '.') {
         fail(*r.source, nullptr,
-             r.where + ": a template can refer to its own objects, other templates and assets, not to the scene object '" +
+             r.where +
+                 ": a template can refer to its own objects, other templates and assets, not to the scene object '" +
                  r.path + "'");
         continue;
       }

@@ -21,8 +21,8 @@ std::vector<std::string> splitPath(const std::string& path) {
 
 // The one live (not doomed) object of that name in list; null with an error
 // when there is none or more than one.
-SceneObject* pick(const std::vector<std::unique_ptr<SceneObject>>& list, const std::string& name, const std::string& where,
-                  std::string& error) {
+SceneObject* pick(const std::vector<std::unique_ptr<SceneObject>>& list, const std::string& name,
+                  const std::string& where, std::string& error) {
   SceneObject* found = nullptr;
   for (const auto& o : list) {
     if (o->name != name || o->markedForDestruction()) continue;
@@ -75,7 +75,8 @@ bool splitKind(const std::string& text, std::string& path, std::string& kind, st
   return true;
 }
 
-SceneObject* resolveObject(const World& world, const std::string& path, const SceneObject* context, std::string& error) {
+SceneObject* resolveObject(const World& world, const std::string& path, const SceneObject* context,
+                           std::string& error) {
   if (path.empty()) {
     error = "empty path";
     return nullptr;

@@ -59,14 +59,14 @@ struct TweenState {
   TweenDef def;
   World* world = nullptr;
   Ref<SceneObject> object;
-  Ref<Camera> camera;       // FieldOfView only
-  double elapsed = 0;       // seconds since the start or the last restart, delay included
-  uint64_t bornFrame = 0;   // frame of creation or restart: the tween counts from then on
-  bool started = false;     // start value read
+  Ref<Camera> camera;      // FieldOfView only
+  double elapsed = 0;      // seconds since the start or the last restart, delay included
+  uint64_t bornFrame = 0;  // frame of creation or restart: the tween counts from then on
+  bool started = false;    // start value read
   bool playing = true;
   bool complete = false;
   bool killed = false;
-  Vec3 from;                // start value (Euler degrees for rotations)
+  Vec3 from;  // start value (Euler degrees for rotations)
   Quat fromRotation;
 
   bool targetAlive() const;
@@ -93,13 +93,13 @@ class Tween {
 
   void play();
   void pause();
-  void restart();  // back to the start value and the beginning of the delay, playing
+  void restart();                    // back to the start value and the beginning of the delay, playing
   void kill(bool complete = false);  // complete: jump to the end and run the completion action first
 
-  bool isActive() const;    // not disposed
-  bool isPlaying() const;   // active, not paused, not complete
+  bool isActive() const;   // not disposed
+  bool isPlaying() const;  // active, not paused, not complete
   bool isComplete() const;
-  float elapsed() const;    // seconds, delay included
+  float elapsed() const;  // seconds, delay included
   explicit operator bool() const { return isActive(); }
 
  private:

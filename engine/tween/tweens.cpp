@@ -51,7 +51,9 @@ Vec3 onAxis(Axis axis, float value) {
 }
 }  // namespace
 
-Tween Tweens::move(SceneObject& t, Vec3 to, float duration) { return start(t, def(TweenProperty::Position, to, duration)); }
+Tween Tweens::move(SceneObject& t, Vec3 to, float duration) {
+  return start(t, def(TweenProperty::Position, to, duration));
+}
 Tween Tweens::moveAxis(SceneObject& t, Axis axis, float to, float duration) {
   return start(t, def(TweenProperty::Position, onAxis(axis, to), duration, axis));
 }
@@ -61,7 +63,9 @@ Tween Tweens::localMove(SceneObject& t, Vec3 to, float duration) {
 Tween Tweens::localMoveAxis(SceneObject& t, Axis axis, float to, float duration) {
   return start(t, def(TweenProperty::LocalPosition, onAxis(axis, to), duration, axis));
 }
-Tween Tweens::scale(SceneObject& t, Vec3 to, float duration) { return start(t, def(TweenProperty::Scale, to, duration)); }
+Tween Tweens::scale(SceneObject& t, Vec3 to, float duration) {
+  return start(t, def(TweenProperty::Scale, to, duration));
+}
 Tween Tweens::rotate(SceneObject& t, Vec3 euler, float duration, RotateMode mode) {
   TweenDef d = def(TweenProperty::Rotation, euler, duration);
   d.rotateMode = mode;

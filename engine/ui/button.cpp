@@ -5,9 +5,7 @@
 
 namespace engine {
 
-void Button::reflect(Reflect<Button>& r) {
-  r.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
-}
+void Button::reflect(Reflect<Button>& r) { r.FIZZ_FIELD(Button::interactable).FIZZ_FIELD(Button::onClick); }
 
 void Button::addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
 

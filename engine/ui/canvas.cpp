@@ -8,9 +8,7 @@
 
 namespace engine {
 
-void Canvas::reflect(Reflect<Canvas>& r) {
-  r.field("referenceResolution", &Canvas::referenceResolution).field("sortingOrder", &Canvas::sortingOrder);
-}
+void Canvas::reflect(Reflect<Canvas>& r) { r.FIZZ_FIELD(Canvas::referenceResolution).FIZZ_FIELD(Canvas::sortingOrder); }
 
 float Canvas::scaleFactor() const {
   const Vec2 screen = world().input().screenSize();

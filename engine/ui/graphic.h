@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 

@@ -16,12 +16,12 @@ const std::vector<std::string>& fillMethodNames() {
 
 void Image::reflect(Reflect<Image>& r) {
   reflectGraphic(r);
-  r.field("picture", &Image::picture)
-      .field("type", &Image::type, imageTypeNames())
-      .field("fillMethod", &Image::fillMethod, fillMethodNames())
-      .field("fillOrigin", &Image::fillOrigin)
-      .field("fillClockwise", &Image::fillClockwise)
-      .field("fillAmount", &Image::fillAmount_);
+  r.FIZZ_FIELD(Image::picture)
+      .FIZZ_FIELD(Image::type, imageTypeNames())
+      .FIZZ_FIELD(Image::fillMethod, fillMethodNames())
+      .FIZZ_FIELD(Image::fillOrigin)
+      .FIZZ_FIELD(Image::fillClockwise)
+      .FIZZ_FIELD(Image::fillAmount_);
 }
 
 }  // namespace engine

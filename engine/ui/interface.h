@@ -32,7 +32,7 @@ class Interface : public System {
   Button* pressedButton() const;
 
   void addCanvas(Canvas& canvas);  // by each canvas when it is created
-  void layout();  // every active canvas
+  void layout();                   // every active canvas
   // Active, enabled canvases, lowest sorting order first (scene order among equals).
   std::vector<Canvas*> canvasesInDrawOrder() const;
   void frameStart() override;

@@ -6,7 +6,7 @@ namespace engine {
 
 void RawImage::reflect(Reflect<RawImage>& r) {
   reflectGraphic(r);
-  r.field("texture", &RawImage::texture);
+  r.FIZZ_FIELD(RawImage::texture);
 }
 
 }  // namespace engine

@@ -34,10 +34,10 @@ Vec2 layoutPivot(const SceneObject* o) {
 }
 
 void RectTransform::reflect(Reflect<RectTransform>& r) {
-  r.field("anchorMin", &RectTransform::anchorMin)
-      .field("anchorMax", &RectTransform::anchorMax)
-      .field("pivot", &RectTransform::pivot)
-      .field("sizeDelta", &RectTransform::sizeDelta);
+  r.FIZZ_FIELD(RectTransform::anchorMin)
+      .FIZZ_FIELD(RectTransform::anchorMax)
+      .FIZZ_FIELD(RectTransform::pivot)
+      .FIZZ_FIELD(RectTransform::sizeDelta);
 }
 
 Vec2 RectTransform::size() const {

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/scene_object.h"
 #include "engine/core/math.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 
@@ -25,8 +25,8 @@ class RectTransform : public Component {
 
   Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};      // fraction of this rectangle that sits at the object's position
-  Vec2 sizeDelta{100, 100};    // size, beyond the anchors' span of the parent
+  Vec2 pivot{0.5f, 0.5f};    // fraction of this rectangle that sits at the object's position
+  Vec2 sizeDelta{100, 100};  // size, beyond the anchors' span of the parent
 
   Vec2 size() const;  // width and height, before the object's scale
   Rect rect() const;  // in the object's own units, relative to its pivot

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/reflect.h"
 #include "engine/core/ref.h"
+#include "engine/core/reflect.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 

@@ -13,12 +13,12 @@ const std::vector<std::string>& sliderDirectionNames() {
 }
 
 void Slider::reflect(Reflect<Slider>& r) {
-  r.field("minValue", &Slider::minValue)
-      .field("maxValue", &Slider::maxValue)
-      .field("wholeNumbers", &Slider::wholeNumbers)
-      .field("direction", &Slider::direction, sliderDirectionNames())
-      .field("fillRect", &Slider::fillRect)
-      .field("value", &Slider::value_);
+  r.FIZZ_FIELD(Slider::minValue)
+      .FIZZ_FIELD(Slider::maxValue)
+      .FIZZ_FIELD(Slider::wholeNumbers)
+      .FIZZ_FIELD(Slider::direction, sliderDirectionNames())
+      .FIZZ_FIELD(Slider::fillRect)
+      .FIZZ_FIELD(Slider::value_);
 }
 
 float Slider::clamp(float v) const {

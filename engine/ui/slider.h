@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scene_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 
 namespace engine {
 

@@ -3,14 +3,14 @@
 namespace engine {
 
 const std::vector<std::string>& textAlignmentNames() {
-  static const std::vector<std::string> names{"UpperLeft",  "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
-                                              "MiddleRight", "LowerLeft",  "LowerCenter", "LowerRight"};
+  static const std::vector<std::string> names{"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                              "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
   return names;
 }
 
 void Text::reflect(Reflect<Text>& r) {
   reflectGraphic(r);
-  r.field("text", &Text::text).field("fontSize", &Text::fontSize).field("alignment", &Text::alignment, textAlignmentNames());
+  r.FIZZ_FIELD(Text::text).FIZZ_FIELD(Text::fontSize).FIZZ_FIELD(Text::alignment, textAlignmentNames());
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace game {
 
 void ChestRewardController::reflect(engine::Reflect<ChestRewardController>& r) {
-  r.field("cornerRight", &ChestRewardController::cornerRight);
+  r.FIZZ_FIELD(ChestRewardController::cornerRight);
   r.op("closePanel", &ChestRewardController::closePanel);
 }
 

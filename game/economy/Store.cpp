@@ -14,7 +14,7 @@ constexpr const char* kMoneyKey = "GAMEMONEY";
 }
 
 void Store::reflect(engine::Reflect<Store>& r) {
-  r.field("text", &Store::text).field("text2", &Store::text2).field("colorModalPanel", &Store::colorModalPanel);
+  r.FIZZ_FIELD(Store::text).FIZZ_FIELD(Store::text2).FIZZ_FIELD(Store::colorModalPanel);
   r.op("setMoney", &Store::setMoney);
 }
 

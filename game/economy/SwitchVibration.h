@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/core/scene_object.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene_object.h"
 
 namespace game {
 

@@ -15,7 +15,8 @@ void Vibration::Vibrate(engine::World& world, int64_t milliseconds) {
   engine::Vibrator* vibrator = world.services().get<engine::Vibrator>();
   if (!vibrator) return;
   // The service takes an int; a duration beyond its range is held at the ends.
-  const int64_t held = std::clamp<int64_t>(milliseconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  const int64_t held =
+      std::clamp<int64_t>(milliseconds, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   vibrator->vibrate(static_cast<int>(held));
 }
 

@@ -21,10 +21,8 @@ engine::Sequence flyDiamond(engine::Component& self, DiamondFlight plan) {
 
   const float d = world.random().range(0.1f, 0.8f);
   if (plan.shrinkOnFlight) tweens.scale(diamond, engine::Vec3::one(), d);
-  if (plan.target)
-    tweens.move(diamond, plan.target->position(), d);
-  else
-    world.log().write(diamond.path() + ": the flying diamond has no target");
+  if (plan.target) tweens.move(diamond, plan.target->position(), d);
+  else world.log().write(diamond.path() + ": the flying diamond has no target");
   co_await engine::wait(d);
 
   Vibration::Vibrate(world, 100);

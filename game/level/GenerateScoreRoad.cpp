@@ -9,14 +9,14 @@ namespace game {
 
 void GenerateScoreRoad::reflect(engine::Reflect<GenerateScoreRoad>& r) {
   using G = GenerateScoreRoad;
-  r.field("levelEndPos", &G::levelEndPos)
-      .field("plateTemplate", &G::plateTemplate)
-      .field("origin", &G::origin)
-      .field("horizontalDistance", &G::horizontalDistance)
-      .field("verticalDistance", &G::verticalDistance)
-      .field("amount", &G::amount)
-      .field("color1", &G::color1)
-      .field("lastPos", &G::lastPos);
+  r.FIZZ_FIELD(G::levelEndPos)
+      .FIZZ_FIELD(G::plateTemplate)
+      .FIZZ_FIELD(G::origin)
+      .FIZZ_FIELD(G::horizontalDistance)
+      .FIZZ_FIELD(G::verticalDistance)
+      .FIZZ_FIELD(G::amount)
+      .FIZZ_FIELD(G::color1)
+      .FIZZ_FIELD(G::lastPos);
   r.op("generate", &G::generate);
 }
 

@@ -14,14 +14,14 @@ namespace game {
 
 void GetScorePlataform::reflect(engine::Reflect<GetScorePlataform>& r) {
   using G = GetScorePlataform;
-  r.field("start", &G::start)
-      .field("text", &G::text)
-      .field("player", &G::player)
-      .field("color2", &G::color2)
-      .field("m_Score", &G::m_Score)
-      .field("levelGenerator", &G::levelGenerator)
-      .field("Audio", &G::Audio)
-      .field("changed", &G::changed);
+  r.FIZZ_FIELD(G::start)
+      .FIZZ_FIELD(G::text)
+      .FIZZ_FIELD(G::player)
+      .FIZZ_FIELD(G::color2)
+      .FIZZ_FIELD(G::m_Score)
+      .FIZZ_FIELD(G::levelGenerator)
+      .FIZZ_FIELD(G::Audio)
+      .FIZZ_FIELD(G::changed);
 }
 
 void GetScorePlataform::setScore(int score) {

@@ -8,7 +8,7 @@
 namespace game {
 
 void GoToPointAutomatic::reflect(engine::Reflect<GoToPointAutomatic>& r) {
-  r.field("chestController", &GoToPointAutomatic::chestController);
+  r.FIZZ_FIELD(GoToPointAutomatic::chestController);
   r.op("move", &GoToPointAutomatic::move);
 }
 

@@ -8,8 +8,7 @@
 namespace game {
 
 void GoToPointAutomaticCustom::reflect(engine::Reflect<GoToPointAutomaticCustom>& r) {
-  r.field("objToGo", &GoToPointAutomaticCustom::objToGo)
-      .field("levelController", &GoToPointAutomaticCustom::levelController);
+  r.FIZZ_FIELD(GoToPointAutomaticCustom::objToGo).FIZZ_FIELD(GoToPointAutomaticCustom::levelController);
   r.op("move", &GoToPointAutomaticCustom::move);
 }
 

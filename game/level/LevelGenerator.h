@@ -83,19 +83,19 @@ class LevelGenerator : public engine::Component {
   engine::Ref<engine::SceneObject> ReviewBtn;
 
   // ---- Operations
-  void Play();                // a run starts
-  void win();                 // the run was won: starts FillSlotsAnimation
-  void NextLevel();           // pays the reward and builds the next level
-  void duplicateDiamonds();   // triples the reward, then NextLevel
-  void ResetLevel();          // rebuilds the same level
-  void getReview();           // starts LetReview
+  void Play();               // a run starts
+  void win();                // the run was won: starts FillSlotsAnimation
+  void NextLevel();          // pays the reward and builds the next level
+  void duplicateDiamonds();  // triples the reward, then NextLevel
+  void ResetLevel();         // rebuilds the same level
+  void getReview();          // starts LetReview
   void SubmitFirebaseEvent(std::string EventName);
-  void SetSlots();            // every slot image shows spriteLocked
-  void deletaAllCoins();      // destroys the flying diamonds
+  void SetSlots();        // every slot image shows spriteLocked
+  void deletaAllCoins();  // destroys the flying diamonds
   // Lays out a course; with an order, the same blocks again and no per-level extras.
   void createLevel(const std::optional<std::vector<int>>& lastLevelOrder);
-  int GetRandomBlock();       // an index into Blocks not yet in previousNumbers
-  void gnerate();             // starts generateDiamond
+  int GetRandomBlock();  // an index into Blocks not yet in previousNumbers
+  void gnerate();        // starts generateDiamond
 
   // Refuses scene data the layout cannot use: too few block templates, a
   // height-step range with no step of at least 1 unit.

@@ -7,7 +7,7 @@ namespace game {
 
 class BounceSet : public engine::Component {
   FIZZ_COMPONENT(BounceSet)
-  static void reflect(engine::Reflect<BounceSet>& r) { r.field("Jump", &BounceSet::Jump); }
+  static void reflect(engine::Reflect<BounceSet>& r) { r.FIZZ_FIELD(BounceSet::Jump); }
 
   float Jump = 0;  // strength of the throw
 };

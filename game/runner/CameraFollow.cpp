@@ -7,22 +7,22 @@
 namespace game {
 
 void CameraFollow::reflect(engine::Reflect<CameraFollow>& r) {
-  r.field("objectToFollow", &CameraFollow::objectToFollow)
-      .field("onAir", &CameraFollow::onAir)
-      .field("isPlaying", &CameraFollow::isPlaying)
-      .field("speed", &CameraFollow::speed)
-      .field("moveTime", &CameraFollow::moveTime)
-      .field("onAirSpeed", &CameraFollow::onAirSpeed)
-      .field("animationSpeed", &CameraFollow::animationSpeed)
-      .field("offestZ", &CameraFollow::offestZ)
-      .field("offestY", &CameraFollow::offestY)
-      .field("offestX", &CameraFollow::offestX)
-      .field("offestZ2", &CameraFollow::offestZ2)
-      .field("offestY2", &CameraFollow::offestY2)
-      .field("offestX2", &CameraFollow::offestX2)
-      .field("interpolation", &CameraFollow::interpolation)
-      .field("startPos", &CameraFollow::startPos)
-      .field("rotation", &CameraFollow::rotation);
+  r.FIZZ_FIELD(CameraFollow::objectToFollow)
+      .FIZZ_FIELD(CameraFollow::onAir)
+      .FIZZ_FIELD(CameraFollow::isPlaying)
+      .FIZZ_FIELD(CameraFollow::speed)
+      .FIZZ_FIELD(CameraFollow::moveTime)
+      .FIZZ_FIELD(CameraFollow::onAirSpeed)
+      .FIZZ_FIELD(CameraFollow::animationSpeed)
+      .FIZZ_FIELD(CameraFollow::offestZ)
+      .FIZZ_FIELD(CameraFollow::offestY)
+      .FIZZ_FIELD(CameraFollow::offestX)
+      .FIZZ_FIELD(CameraFollow::offestZ2)
+      .FIZZ_FIELD(CameraFollow::offestY2)
+      .FIZZ_FIELD(CameraFollow::offestX2)
+      .FIZZ_FIELD(CameraFollow::interpolation)
+      .FIZZ_FIELD(CameraFollow::startPos)
+      .FIZZ_FIELD(CameraFollow::rotation);
   r.op("setCamPosition", &CameraFollow::setCamPosition).op("SetCamFast", &CameraFollow::SetCamFast);
 }
 

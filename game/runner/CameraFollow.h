@@ -21,7 +21,7 @@ class CameraFollow : public engine::Component {
   float animationSpeed = 2;
   float offestZ = 0, offestY = 0, offestX = 0;     // following offset, world axes
   float offestZ2 = 0, offestY2 = 0, offestX2 = 0;  // close-up offset, world axes
-  float interpolation = 0;                          // height fraction closed this step
+  float interpolation = 0;                         // height fraction closed this step
   engine::Vec3 startPos;
   engine::Vec3 rotation;
 

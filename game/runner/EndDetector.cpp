@@ -5,7 +5,7 @@
 
 namespace game {
 
-void EndDetector::reflect(engine::Reflect<EndDetector>& r) { r.field("player", &EndDetector::player); }
+void EndDetector::reflect(engine::Reflect<EndDetector>& r) { r.FIZZ_FIELD(EndDetector::player); }
 
 void EndDetector::onFirstFrame() {
   player = world().findFirst<Player>();

@@ -54,59 +54,59 @@ void show(const engine::Ref<C>& c, bool on) {
 }  // namespace
 
 void Player::reflect(engine::Reflect<Player>& r) {
-  r.field("levelGenerator", &Player::levelGenerator)
-      .field("goalPlataform", &Player::goalPlataform)
-      .field("barProgress", &Player::barProgress)
-      .field("gameOverPanel", &Player::gameOverPanel)
-      .field("gamePanel", &Player::gamePanel)
-      .field("menuPanel", &Player::menuPanel)
-      .field("levelCompletedPanel", &Player::levelCompletedPanel)
-      .field("decressValue", &Player::decressValue)
-      .field("animationScaleValue", &Player::animationScaleValue)
-      .field("Back", &Player::Back)
-      .field("waterJet", &Player::waterJet)
-      .field("timeToLoseLiquid", &Player::timeToLoseLiquid)
-      .field("jumpForce", &Player::jumpForce)
-      .field("endAnimationForceForward", &Player::endAnimationForceForward)
-      .field("endAnimationForceVertical", &Player::endAnimationForceVertical)
-      .field("rotationCamSpeed", &Player::rotationCamSpeed)
-      .field("moveTime", &Player::moveTime)
-      .field("cameraFollow", &Player::cameraFollow)
-      .field("sodaText", &Player::sodaText)
-      .field("counterToContinueTxt", &Player::counterToContinueTxt)
-      .field("fillCoke", &Player::fillCoke)
-      .field("fillCokeParent", &Player::fillCokeParent)
-      .field("bounceParticle", &Player::bounceParticle)
-      .field("COLORS", &Player::COLORS)
-      .field("HATS", &Player::HATS)
-      .field("sodaAmount", &Player::sodaAmount)
-      .field("nextScale", &Player::nextScale)
-      .field("isJumping", &Player::isJumping)
-      .field("wasFinished", &Player::wasFinished)
-      .field("animationWasDone", &Player::animationWasDone)
-      .field("onAir", &Player::onAir)
-      .field("isPlaying", &Player::isPlaying)
-      .field("endDetected", &Player::endDetected)
-      .field("finish", &Player::finish)
-      .field("onGround", &Player::onGround)
-      .field("doAnim", &Player::doAnim)
-      .field("m_rigidbody", &Player::m_rigidbody)
-      .field("m_animator", &Player::m_animator)
-      .field("endCamPosition", &Player::endCamPosition)
-      .field("originScale", &Player::originScale)
-      .field("distanceOfLevel", &Player::distanceOfLevel)
-      .field("playerStartPosition", &Player::playerStartPosition)
-      .field("misionPassedMusic", &Player::misionPassedMusic)
-      .field("sodaSplashClip", &Player::sodaSplashClip)
-      .field("bounceSound", &Player::bounceSound)
-      .field("joy", &Player::joy)
-      .field("winning", &Player::winning)
-      .field("deathPain", &Player::deathPain)
-      .field("Audio", &Player::Audio)
-      .field("onJumpGravity", &Player::onJumpGravity)
-      .field("onFallgravity", &Player::onFallgravity)
-      .field("cokeMultiply", &Player::cokeMultiply)
-      .field("endDetector", &Player::endDetector);
+  r.FIZZ_FIELD(Player::levelGenerator)
+      .FIZZ_FIELD(Player::goalPlataform)
+      .FIZZ_FIELD(Player::barProgress)
+      .FIZZ_FIELD(Player::gameOverPanel)
+      .FIZZ_FIELD(Player::gamePanel)
+      .FIZZ_FIELD(Player::menuPanel)
+      .FIZZ_FIELD(Player::levelCompletedPanel)
+      .FIZZ_FIELD(Player::decressValue)
+      .FIZZ_FIELD(Player::animationScaleValue)
+      .FIZZ_FIELD(Player::Back)
+      .FIZZ_FIELD(Player::waterJet)
+      .FIZZ_FIELD(Player::timeToLoseLiquid)
+      .FIZZ_FIELD(Player::jumpForce)
+      .FIZZ_FIELD(Player::endAnimationForceForward)
+      .FIZZ_FIELD(Player::endAnimationForceVertical)
+      .FIZZ_FIELD(Player::rotationCamSpeed)
+      .FIZZ_FIELD(Player::moveTime)
+      .FIZZ_FIELD(Player::cameraFollow)
+      .FIZZ_FIELD(Player::sodaText)
+      .FIZZ_FIELD(Player::counterToContinueTxt)
+      .FIZZ_FIELD(Player::fillCoke)
+      .FIZZ_FIELD(Player::fillCokeParent)
+      .FIZZ_FIELD(Player::bounceParticle)
+      .FIZZ_FIELD(Player::COLORS)
+      .FIZZ_FIELD(Player::HATS)
+      .FIZZ_FIELD(Player::sodaAmount)
+      .FIZZ_FIELD(Player::nextScale)
+      .FIZZ_FIELD(Player::isJumping)
+      .FIZZ_FIELD(Player::wasFinished)
+      .FIZZ_FIELD(Player::animationWasDone)
+      .FIZZ_FIELD(Player::onAir)
+      .FIZZ_FIELD(Player::isPlaying)
+      .FIZZ_FIELD(Player::endDetected)
+      .FIZZ_FIELD(Player::finish)
+      .FIZZ_FIELD(Player::onGround)
+      .FIZZ_FIELD(Player::doAnim)
+      .FIZZ_FIELD(Player::m_rigidbody)
+      .FIZZ_FIELD(Player::m_animator)
+      .FIZZ_FIELD(Player::endCamPosition)
+      .FIZZ_FIELD(Player::originScale)
+      .FIZZ_FIELD(Player::distanceOfLevel)
+      .FIZZ_FIELD(Player::playerStartPosition)
+      .FIZZ_FIELD(Player::misionPassedMusic)
+      .FIZZ_FIELD(Player::sodaSplashClip)
+      .FIZZ_FIELD(Player::bounceSound)
+      .FIZZ_FIELD(Player::joy)
+      .FIZZ_FIELD(Player::winning)
+      .FIZZ_FIELD(Player::deathPain)
+      .FIZZ_FIELD(Player::Audio)
+      .FIZZ_FIELD(Player::onJumpGravity)
+      .FIZZ_FIELD(Player::onFallgravity)
+      .FIZZ_FIELD(Player::cokeMultiply)
+      .FIZZ_FIELD(Player::endDetector);
   r.op("Play", &Player::Play)
       .op("setSodaAmount", &Player::setSodaAmount)
       .op("RestoreCharacter", &Player::RestoreCharacter)
@@ -218,10 +218,8 @@ void Player::RestoreCharacter() {
   } else {
     world().log().write("Player: colour " + std::to_string(M_COLOR) + " is not in COLORS");
   }
-  if (M_HAT >= 0 && static_cast<size_t>(M_HAT) < HATS.size())
-    show(HATS[M_HAT].get(), true);
-  else
-    world().log().write("Player: hat " + std::to_string(M_HAT) + " is not in HATS");
+  if (M_HAT >= 0 && static_cast<size_t>(M_HAT) < HATS.size()) show(HATS[M_HAT].get(), true);
+  else world().log().write("Player: hat " + std::to_string(M_HAT) + " is not in HATS");
 }
 
 void Player::SetHatNumber(engine::Prefs& prefs, int number) {
@@ -298,7 +296,8 @@ void Player::takeSoda(engine::SceneObject& pickup) {
   if (auto* box = pickup.get<engine::BoxCollider>()) box->setEnabled(false);
   if (auto* splash = pickup.getInChild<engine::ParticleEmitter>(0)) splash->play();
   if (Back) {
-    const engine::Vec3 grown = Back->localScale() + engine::Vec3(animationScaleValue, animationScaleValue, animationScaleValue);
+    const engine::Vec3 grown =
+        Back->localScale() + engine::Vec3(animationScaleValue, animationScaleValue, animationScaleValue);
     world().system<engine::Tweens>().scale(*Back, grown, 0.1f);
     nextScale = grown;
   }

@@ -35,7 +35,7 @@ class Player : public engine::Component {
   static void reflect(engine::Reflect<Player>& r);
 
   // ---- Process-wide values shared with other components.
-  static inline float runSpeed = 4.5f;                    // forward speed, units per second
+  static inline float runSpeed = 4.5f;                   // forward speed, units per second
   static inline float forceMultiplierOfFingerPress = 0;  // written by the press-fast meter
   static inline int M_COLOR = 0;                         // worn bottle colour, index into COLORS
   static inline int M_HAT = 0;                           // worn hat, index into HATS
@@ -49,8 +49,8 @@ class Player : public engine::Component {
   engine::Ref<engine::SceneObject> gamePanel;
   engine::Ref<engine::SceneObject> menuPanel;
   engine::Ref<engine::SceneObject> levelCompletedPanel;
-  float decressValue = 0;         // scale taken off Back per drain tick
-  float animationScaleValue = 0;  // scale added to Back per pickup
+  float decressValue = 0;                 // scale taken off Back per drain tick
+  float animationScaleValue = 0;          // scale added to Back per pickup
   engine::Ref<engine::SceneObject> Back;  // the soda body; its x scale is the soda amount
   engine::Ref<engine::ParticleEmitter> waterJet;
   float timeToLoseLiquid = 0;  // seconds between drain ticks
@@ -90,10 +90,10 @@ class Player : public engine::Component {
   engine::SoundClip* joy = nullptr;
   engine::SoundClip* winning = nullptr;
   engine::SoundClip* deathPain = nullptr;
-  engine::Ref<engine::SoundSource> Audio;  // found at creation
-  float onJumpGravity = 0;                 // world gravity y while the pointer is held
-  float onFallgravity = 0;                 // world gravity y after a release or a bounce
-  float cokeMultiply = 0;                  // soda amount to meter fill
+  engine::Ref<engine::SoundSource> Audio;        // found at creation
+  float onJumpGravity = 0;                       // world gravity y while the pointer is held
+  float onFallgravity = 0;                       // world gravity y after a release or a bounce
+  float cokeMultiply = 0;                        // soda amount to meter fill
   engine::Ref<engine::SceneObject> endDetector;  // set by the course's end detector
 
   // ---- Operations

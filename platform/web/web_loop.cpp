@@ -31,10 +31,12 @@ void send(engine::AppEvent e) { loop().runtime->event(e); }
 // Browsers let sound start only inside a user gesture (a touch's end, a
 // click); the sound library's own resume listens for touchstart, which does
 // not count on phones.
+// clang-format off
 EM_JS(void, resumeAudio, (), {
   if (typeof AL !== 'undefined' && AL.currentCtx && AL.currentCtx.audioCtx.state === 'suspended')
     AL.currentCtx.audioCtx.resume();
 });
+// clang-format on
 
 // The canvas fills the viewport (page CSS); its drawing buffer follows that
 // size times the device pixel ratio so a phone's screen is drawn sharp.
@@ -64,7 +66,7 @@ engine::Vec2 toPixels(long cssX, long cssY) {
 // the mouse events it would otherwise fake from them.
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* ev, void*) {
   using K = engine::AppEvent::Kind;
-  const K kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? K::TouchBegan
+  const K kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? K::TouchBegan
                  : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? K::TouchMoved
                  : type == EMSCRIPTEN_EVENT_TOUCHEND  ? K::TouchEnded
                                                       : K::TouchCanceled;
@@ -85,7 +87,9 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* ev, void*) {
   using K = engine::AppEvent::Kind;
   if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && ev->button != 0) return EM_FALSE;
   engine::AppEvent e;
-  e.kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? K::PointerDown : type == EMSCRIPTEN_EVENT_MOUSEUP ? K::PointerUp : K::PointerMove;
+  e.kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? K::PointerDown
+           : type == EMSCRIPTEN_EVENT_MOUSEUP ? K::PointerUp
+                                              : K::PointerMove;
   e.position = toPixels(ev->clientX, ev->clientY);
   send(e);
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) resumeAudio();

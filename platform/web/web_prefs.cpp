@@ -17,6 +17,7 @@ namespace {
 
 // Every stored item under our prefix as one JSON object, copied into buf when
 // it fits; returns the bytes needed, or -1 when storage is refused.
+// clang-format off
 EM_JS(int, storageDump, (char* buf, int capacity), {
   var all = {};
   try {
@@ -32,7 +33,9 @@ EM_JS(int, storageDump, (char* buf, int capacity), {
   if (need <= capacity) stringToUTF8(text, buf, capacity);
   return need;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, storageSet, (const char* key, const char* value), {
   try {
     localStorage.setItem('fizzjet:' + UTF8ToString(key), UTF8ToString(value));
@@ -41,6 +44,7 @@ EM_JS(int, storageSet, (const char* key, const char* value), {
     return 0;
   }
 });
+// clang-format on
 
 std::string encode(const engine::Prefs::Value& v) {
   if (const int* i = std::get_if<int>(&v)) return "i:" + std::to_string(*i);

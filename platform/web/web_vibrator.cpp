@@ -6,9 +6,11 @@ namespace platform {
 
 namespace {
 
+// clang-format off
 EM_JS(void, pulse, (int ms), {
   if (typeof navigator.vibrate === 'function') navigator.vibrate(ms);
 });
+// clang-format on
 
 }  // namespace
 

@@ -27,8 +27,8 @@ TEST(CheckScene, NamesFilePathAndFieldOfEveryError) {
   EXPECT_EQ(r.code, 1) << r.out;
   const std::string f = file.string();
   EXPECT_EQ(r.out, f + ": Menu/Title: Text.fontSize: expected a whole number, got a string \"big\"\n" +  //
-                       f + ": Menu/Play: Button.onClick[0]: Text has no operation 'Shine'\n" +          //
-                       f + ": Menu/Logo: Image.picture: no Picture named 'Missing'\n" +                 //
+                       f + ": Menu/Play: Button.onClick[0]: Text has no operation 'Shine'\n" +           //
+                       f + ": Menu/Logo: Image.picture: no Picture named 'Missing'\n" +                  //
                        f + ": Menu/Sound: unknown component kind 'NoSuchKind'\n");
 }
 
@@ -44,7 +44,8 @@ TEST(CheckScene, EveryShippedSceneLoads) {
     engine::World world;
     errors.clear();
     EXPECT_TRUE(engine::loadSceneFile(world, {entry.path().string(), entry.path().filename().string()}, errors))
-        << entry.path() << "\n" << errors.front();
+        << entry.path() << "\n"
+        << errors.front();
   }
 }
 

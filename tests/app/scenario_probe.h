@@ -11,12 +11,12 @@ namespace scenario_test {
 class ScenarioProbe : public engine::Component {
   FIZZ_COMPONENT(ScenarioProbe)
   static void reflect(engine::Reflect<ScenarioProbe>& r) {
-    r.field("clicks", &ScenarioProbe::clicks)
-        .field("waitDoneFrame", &ScenarioProbe::waitDoneFrame)
-        .field("slideDoneFrame", &ScenarioProbe::slideDoneFrame)
-        .field("note", &ScenarioProbe::note)
-        .field("goal", &ScenarioProbe::goal)
-        .field("friend", &ScenarioProbe::friend_);
+    r.FIZZ_FIELD(ScenarioProbe::clicks)
+        .FIZZ_FIELD(ScenarioProbe::waitDoneFrame)
+        .FIZZ_FIELD(ScenarioProbe::slideDoneFrame)
+        .FIZZ_FIELD(ScenarioProbe::note)
+        .FIZZ_FIELD(ScenarioProbe::goal)
+        .FIZZ_FIELD(ScenarioProbe::friend_);
     r.op("Click", &ScenarioProbe::Click)
         .op("Wait", &ScenarioProbe::Wait)
         .op("Slide", &ScenarioProbe::Slide)

@@ -79,12 +79,14 @@ TEST_F(ScenarioTest, SequenceAndTweenEndAtTheirFrames) {
 
 TEST_F(ScenarioTest, ReportShowsPrefsEventsFieldsAndObjects) {
   options.prefOverrides = {{"lives", "3"}, {"speed", "1.5"}, {"scale", "2.0"}};
-  ASSERT_EQ(run(R"([{"call": "ScenarioProbe.Save", "args": [7]}, {"frames": 1}, {"call": "ScenarioProbe.Track", "args": ["level_start"]},
+  ASSERT_EQ(
+      run(R"([{"call": "ScenarioProbe.Save", "args": [7]}, {"frames": 1}, {"call": "ScenarioProbe.Track", "args": ["level_start"]},
                     {"set": {"ScenarioProbe.note": "set", "ScenarioProbe.friend": "Canvas/Shade"}}])"),
-            0)
+      0)
       << reportText();
   EXPECT_EQ(report["prefs"].dump(), R"({"lives":3,"probe":7,"scale":2.0,"speed":1.5})");
-  EXPECT_EQ(report["events"], Json::parse(R"([{"name": "level_start", "parameter": "level", "value": 1, "frame": 1}])"));
+  EXPECT_EQ(report["events"],
+            Json::parse(R"([{"name": "level_start", "parameter": "level", "value": 1, "frame": 1}])"));
   EXPECT_EQ(report["fields"]["ScenarioProbe.note"], "set");
   EXPECT_EQ(report["fields"]["ScenarioProbe.friend"], "Canvas/Shade");
   // Several buttons: a list in scene order, references as paths.
@@ -99,7 +101,8 @@ TEST_F(ScenarioTest, ReportShowsPrefsEventsFieldsAndObjects) {
   EXPECT_EQ(report["gravity"], Json::parse("[0, -20.5, 0]"));
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"prefs", "log", "events", "haptics", "fields", "objects", "timeScale", "gravity"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"prefs", "log", "events", "haptics", "fields", "objects", "timeScale",
+                                            "gravity"}));
 }
 
 // Each bad step fails the run with exit 1 and names its index.
@@ -110,12 +113,16 @@ TEST_F(ScenarioTest, BadStepIsReportedWithItsIndex) {
     const char* message;
   };
   const Case cases[] = {
-      {R"([{"frames": 1}, {"frame": 2}])", 1, "a step needs one of frames, seconds, press, tap, call, until, set, pointer"},
-      {R"([{"frames": 1}, {"frames": 1, "tap": "Canvas/Play"}])", 1, "a step has one action, not both \"frames\" and \"tap\""},
+      {R"([{"frames": 1}, {"frame": 2}])", 1,
+       "a step needs one of frames, seconds, press, tap, call, until, set, pointer"},
+      {R"([{"frames": 1}, {"frames": 1, "tap": "Canvas/Play"}])", 1,
+       "a step has one action, not both \"frames\" and \"tap\""},
       {R"([{"seconds": -1}])", 0, "seconds: expected a number from 0, got an integer -1"},
-      {R"([{"until": {"field": "ScenarioProbe.clicks", "equals": 1}}])", 0, "until needs a \"timeout\" in seconds above 0"},
+      {R"([{"until": {"field": "ScenarioProbe.clicks", "equals": 1}}])", 0,
+       "until needs a \"timeout\" in seconds above 0"},
       {R"([{"frames": 1}, {"tap": "Canvas/Hidden"}])", 1, "Canvas/Hidden is inactive"},
-      {R"([{"tap": "Canvas/Covered"}])", 0, "Canvas/Covered is not hit by the pointer at its centre (Canvas/Shade is in front)"},
+      {R"([{"tap": "Canvas/Covered"}])", 0,
+       "Canvas/Covered is not hit by the pointer at its centre (Canvas/Shade is in front)"},
       {R"([{"tap": "Canvas/Nothing"}])", 0, "no object 'Nothing' in Canvas"},
       {R"([{"tap": "Probe"}])", 0, "Probe has no Button"},
       {R"([{"press": true}, {"frames": 1}, {"tap": "Canvas/Play"}])", 2,
@@ -142,7 +149,8 @@ TEST_F(ScenarioTest, BadStepIsReportedWithItsIndex) {
 
 TEST_F(ScenarioTest, SameInputsGiveTheSameReportByteForByte) {
   options.seed = 42;
-  const std::string script = R"([{"call": "ScenarioProbe.Roll"}, {"press": true}, {"pointer": [540, 560]}, {"seconds": 0.5},
+  const std::string script =
+      R"([{"call": "ScenarioProbe.Roll"}, {"press": true}, {"pointer": [540, 560]}, {"seconds": 0.5},
                                  {"press": false}, {"call": "ScenarioProbe.Roll"}, {"tap": "Canvas/Play"}, {"call": "ScenarioProbe.Slide", "args": [0.3]},
                                  {"seconds": 0.1}])";
   ASSERT_EQ(run(script), 0) << reportText();

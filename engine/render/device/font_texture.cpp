@@ -8,8 +8,8 @@ void FontTexture::create(const FontAtlas& atlas) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const uint8_t blank = 0;
   const bool has = atlas.loaded();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, has ? atlas.width() : 1, has ? atlas.height() : 1, 0, GL_RED,
-               GL_UNSIGNED_BYTE, has ? atlas.pixels().data() : &blank);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, has ? atlas.width() : 1, has ? atlas.height() : 1, 0, GL_RED, GL_UNSIGNED_BYTE,
+               has ? atlas.pixels().data() : &blank);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -110,8 +110,7 @@ bool Renderer::buildGpu() {
 
 // Pictures are uploaded on first use and again whenever their pixels change.
 GLuint Renderer::texture(const Texture* t) {
-  if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() != size_t(t->width) * size_t(t->height) * 4)
-    return 0;
+  if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() != size_t(t->width) * size_t(t->height) * 4) return 0;
   Upload& u = textures_[t];
   if (u.handle && u.version == t->version) return u.handle;
   if (!u.handle) glGenTextures(1, &u.handle);
@@ -151,10 +150,10 @@ void Renderer::draw(const DrawList& list, int width, int height) {
   if (list.hasCamera) {
     const CameraView& c = list.camera;
     const float aspect = float(width) / float(height);
-    const Mat4 projection =
-        c.orthographic ? Mat4::orthographic(-c.orthographicSize * aspect, c.orthographicSize * aspect,
-                                            -c.orthographicSize, c.orthographicSize, c.nearClip, c.farClip)
-                       : Mat4::perspective(c.fieldOfView, aspect, c.nearClip, c.farClip);
+    const Mat4 projection = c.orthographic
+                                ? Mat4::orthographic(-c.orthographicSize * aspect, c.orthographicSize * aspect,
+                                                     -c.orthographicSize, c.orthographicSize, c.nearClip, c.farClip)
+                                : Mat4::perspective(c.fieldOfView, aspect, c.nearClip, c.farClip);
     const Mat4 viewProj = projection * Mat4::view(c.position, c.rotation);
     drawMeshes(list, viewProj);
     drawWorldSprites(list, viewProj);

@@ -45,15 +45,9 @@ void Runtime::event(const AppEvent& e) {
       hidden_ = false;
       audio_.setPaused(false);
       break;
-    case AppEvent::Kind::ContextLost:
-      renderer_.contextLost();
-      break;
-    case AppEvent::Kind::ContextRestored:
-      renderer_.init(world_.log());
-      break;
-    default:
-      input_.event(e);
-      break;
+    case AppEvent::Kind::ContextLost: renderer_.contextLost(); break;
+    case AppEvent::Kind::ContextRestored: renderer_.init(world_.log()); break;
+    default: input_.event(e); break;
   }
 }
 

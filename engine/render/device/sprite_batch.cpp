@@ -102,8 +102,8 @@ bool SpriteBatch::init(Log& log) {
   const struct {
     int size;
     size_t offset;
-  } attrs[] = {{3, offsetof(Vert, pos)},   {2, offsetof(Vert, uv)},   {2, offsetof(Vert, local)},
-               {4, offsetof(Vert, color)}, {4, offsetof(Vert, shape)}, {4, offsetof(Vert, fill)},
+  } attrs[] = {{3, offsetof(Vert, pos)},    {2, offsetof(Vert, uv)},    {2, offsetof(Vert, local)},
+               {4, offsetof(Vert, color)},  {4, offsetof(Vert, shape)}, {4, offsetof(Vert, fill)},
                {4, offsetof(Vert, fillGeo)}};
   for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(i);

@@ -61,7 +61,8 @@ TEST_F(FilePrefsTest, DamagedFileIsReportedOnceKeptAsideAndStartsEmpty) {
     fs::remove(path);
   }
   int aside = 0;
-  for (const auto& e : fs::directory_iterator(dir)) aside += e.path().filename().string().find("damaged") != std::string::npos;
+  for (const auto& e : fs::directory_iterator(dir))
+    aside += e.path().filename().string().find("damaged") != std::string::npos;
   EXPECT_EQ(aside, 4);  // every damaged file kept, none overwritten
 }
 

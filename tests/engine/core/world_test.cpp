@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/core/world.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -10,7 +10,7 @@ namespace {
 class Probe : public Component {
   FIZZ_COMPONENT(Probe)
   static void reflect(Reflect<Probe>& r) {
-    r.field("value", &Probe::value).field("target", &Probe::target).field("peer", &Probe::peer).field("list", &Probe::list);
+    r.FIZZ_FIELD(Probe::value).FIZZ_FIELD(Probe::target).FIZZ_FIELD(Probe::peer).FIZZ_FIELD(Probe::list);
   }
   int value = 0;
   Ref<SceneObject> target;
@@ -87,9 +87,9 @@ TEST_F(WorldTest, GameTimeWaitsCountScaledTime) {
   const size_t framesBefore = p->calls.size();
   world.setTimeScale(0);
   for (int i = 0; i < 10; ++i) world.frame(0.02);
-  EXPECT_EQ(game, 2);       // game-time wait stands still
-  EXPECT_EQ(real, 4);       // real-time wait goes on
-  EXPECT_EQ(p->steps, stepsBefore);  // no physics steps
+  EXPECT_EQ(game, 2);                             // game-time wait stands still
+  EXPECT_EQ(real, 4);                             // real-time wait goes on
+  EXPECT_EQ(p->steps, stepsBefore);               // no physics steps
   EXPECT_EQ(p->calls.size(), framesBefore + 10);  // frames go on
   EXPECT_DOUBLE_EQ(world.time().time, 0.1);
   world.setTimeScale(1);

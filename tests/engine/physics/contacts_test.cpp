@@ -19,9 +19,9 @@ struct PairCase {
 std::string caseName(const PairCase& c) { return std::string(name(c.moving)) + " onto " + name(c.still); }
 
 const PairCase kPairs[] = {
-    {Shape::Box, Shape::Box},         {Shape::Box, Shape::Sphere},     {Shape::Box, Shape::Capsule},
-    {Shape::Sphere, Shape::Box},      {Shape::Sphere, Shape::Sphere},  {Shape::Sphere, Shape::Capsule},
-    {Shape::Capsule, Shape::Box},     {Shape::Capsule, Shape::Sphere}, {Shape::Capsule, Shape::Capsule},
+    {Shape::Box, Shape::Box},     {Shape::Box, Shape::Sphere},     {Shape::Box, Shape::Capsule},
+    {Shape::Sphere, Shape::Box},  {Shape::Sphere, Shape::Sphere},  {Shape::Sphere, Shape::Capsule},
+    {Shape::Capsule, Shape::Box}, {Shape::Capsule, Shape::Sphere}, {Shape::Capsule, Shape::Capsule},
 };
 
 // A body comes down onto a static shape, rests on it, then leaves it: both

@@ -161,8 +161,9 @@ TEST_F(RigidbodyTest, OffCentreImpactTurnsBodiesByTheirInertia) {
   // Box 2 x 0.5 x 0.5; capsule of radius 0.25, 2 long along x (a 1.5 cylinder and two caps).
   const float cr = 0.25f, len = 1.5f;
   const float cyl = kPi * cr * cr * len, caps = 4.0f / 3.0f * kPi * cr * cr * cr;
-  const float capsuleI = mass / (cyl + caps) *
-                         (cyl * (len * len / 12 + cr * cr / 4) + caps * (0.4f * cr * cr + len * len / 4 + 0.375f * len * cr));
+  const float capsuleI =
+      mass / (cyl + caps) *
+      (cyl * (len * len / 12 + cr * cr / 4) + caps * (0.4f * cr * cr + len * len / 4 + 0.375f * len * cr));
   for (const Case& c : {Case{"box", mass / 12 * (4 + 0.25f), 0.8f}, Case{"capsule", capsuleI, 0.6f}}) {
     SCOPED_TRACE(c.name);
     const float r = c.r;

@@ -100,10 +100,10 @@ TEST(InputTracker, PressesShorterThanAFrameAreNotLost) {
 
 TEST(InputTracker, StrayTouchEventsAreIgnored) {
   Frames f;
-  f.tracker.event(touch(K::TouchMoved, 3, 1, 1));   // never began
+  f.tracker.event(touch(K::TouchMoved, 3, 1, 1));  // never began
   f.tracker.event(touch(K::TouchEnded, 3, 1, 1));
   f.tracker.event(touch(K::TouchBegan, 4, 1, 1));
-  f.tracker.event(touch(K::TouchBegan, 4, 2, 2));   // the same finger again
+  f.tracker.event(touch(K::TouchBegan, 4, 2, 2));  // the same finger again
   f.next();
   ASSERT_EQ(f.input.touches().size(), 1u);
   EXPECT_EQ(f.input.touches()[0].fingerId, 4);

@@ -75,8 +75,8 @@ TEST_F(SceneCollectorTest, DrawsEnabledRenderersThroughTheMainCamera) {
 
 TEST_F(SceneCollectorTest, BlobShadowLiesOnTheHighestSurfaceUnderTheRunner) {
   box("ground", {0, -0.5f, 0}, {10, 1, 10}, {});
-  box("step", {0, 1.5f, 0}, {2, 1, 2}, {});            // top at 2
-  box("above", {0, 9, 0}, {2, 1, 2}, {});              // over the runner: not ground
+  box("step", {0, 1.5f, 0}, {2, 1, 2}, {});  // top at 2
+  box("above", {0, 9, 0}, {2, 1, 2}, {});    // over the runner: not ground
   SceneObject* runner = box("runner", {0, 5, 0}, {1, 2, 1}, {});
   runner->tag = "Player";
 

@@ -19,8 +19,8 @@ TEST(SoundSynth, EveryClipIsAudibleUnclippedAndTheLoopsJoin) {
     const char* name;
     float minSeconds, maxSeconds;
     bool loops;
-  } cases[] = {{"jet", 0.5f, 2, true},      {"splash", 0.2f, 1, false}, {"bounce", 0.1f, 0.5f, false},
-               {"hit", 0.2f, 0.6f, false},  {"win", 0.5f, 2, false},    {"coin", 0.1f, 0.4f, false},
+  } cases[] = {{"jet", 0.5f, 2, true},     {"splash", 0.2f, 1, false}, {"bounce", 0.1f, 0.5f, false},
+               {"hit", 0.2f, 0.6f, false}, {"win", 0.5f, 2, false},    {"coin", 0.1f, 0.4f, false},
                {"music", 4, 20, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

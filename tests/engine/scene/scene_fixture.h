@@ -19,7 +19,7 @@ struct Paint : engine::Asset {
   const char* assetType() const override { return kAssetType; }
   engine::Color color;
   Paint* base = nullptr;
-  static void reflect(engine::Reflect<Paint>& r) { r.field("color", &Paint::color).field("base", &Paint::base); }
+  static void reflect(engine::Reflect<Paint>& r) { r.FIZZ_FIELD(Paint::color).FIZZ_FIELD(Paint::base); }
 };
 
 enum class Mood { Calm, Busy, Late };
@@ -51,23 +51,23 @@ namespace scene_test {
 class Gadget : public engine::Component {
   FIZZ_COMPONENT(Gadget)
   static void reflect(engine::Reflect<Gadget>& r) {
-    r.field("flag", &Gadget::flag)
-        .field("count", &Gadget::count)
-        .field("speed", &Gadget::speed)
-        .field("label", &Gadget::label)
-        .field("size", &Gadget::size)
-        .field("offset", &Gadget::offset)
-        .field("tint", &Gadget::tint)
-        .field("mood", &Gadget::mood, {"Calm", "Busy", "Late"})
-        .field("target", &Gadget::target)
-        .field("peer", &Gadget::peer)
-        .field("blueprint", &Gadget::blueprint)
-        .field("paint", &Gadget::paint)
-        .field("numbers", &Gadget::numbers)
-        .field("marks", &Gadget::marks)
-        .field("triple", &Gadget::triple)
-        .field("onUse", &Gadget::onUse)
-        .field("limit", &Gadget::limit);
+    r.FIZZ_FIELD(Gadget::flag)
+        .FIZZ_FIELD(Gadget::count)
+        .FIZZ_FIELD(Gadget::speed)
+        .FIZZ_FIELD(Gadget::label)
+        .FIZZ_FIELD(Gadget::size)
+        .FIZZ_FIELD(Gadget::offset)
+        .FIZZ_FIELD(Gadget::tint)
+        .FIZZ_FIELD(Gadget::mood, {"Calm", "Busy", "Late"})
+        .FIZZ_FIELD(Gadget::target)
+        .FIZZ_FIELD(Gadget::peer)
+        .FIZZ_FIELD(Gadget::blueprint)
+        .FIZZ_FIELD(Gadget::paint)
+        .FIZZ_FIELD(Gadget::numbers)
+        .FIZZ_FIELD(Gadget::marks)
+        .FIZZ_FIELD(Gadget::triple)
+        .FIZZ_FIELD(Gadget::onUse)
+        .FIZZ_FIELD(Gadget::limit);
     r.op("Bump", &Gadget::Bump).op("Add", &Gadget::Add).op("Scale", &Gadget::Scale).op("Say", &Gadget::Say);
   }
   bool flag = false;
@@ -108,7 +108,7 @@ class Other : public engine::Component {
 // Loads another scene as soon as it is created, as a start-up component may.
 class Switcher : public engine::Component {
   FIZZ_COMPONENT(Switcher)
-  static void reflect(engine::Reflect<Switcher>& r) { r.field("next", &Switcher::next); }
+  static void reflect(engine::Reflect<Switcher>& r) { r.FIZZ_FIELD(Switcher::next); }
   int next = 0;
   void onCreated() override { world().loadScene(next); }
 };
@@ -137,9 +137,7 @@ struct SceneTest : ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { std::ofstream(dir / name, std::ios::binary) << text; }
   bool load(const std::string& text) {
     write("scene.json", text);
     return loadFile("scene.json");

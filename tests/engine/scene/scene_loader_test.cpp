@@ -175,7 +175,8 @@ TEST_F(SceneTest, BrokenInputsAreReportedPrecisely) {
       {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"target": "B"}}]}, {"name": "B"}, {"name": "B"}]})",
        "scenes/scene.json: A: Gadget.target: 'B' is ambiguous: the scene has more than one object of that name"},
       {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"blueprint": "A"}}]}]})",
-       "scenes/scene.json: A: Gadget.blueprint: 'A' is a live object, not a template (templates are written \"#Name\")"},
+       "scenes/scene.json: A: Gadget.blueprint: 'A' is a live object, not a template (templates are written "
+       "\"#Name\")"},
       {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"paint": "Gold"}}]}]})",
        "scenes/scene.json: A: Gadget.paint: no Paint named 'Gold'"},
       {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"onUse": [{"target": ".:Gadget", "op": "Jump"}]}}]}]})",
@@ -187,7 +188,8 @@ TEST_F(SceneTest, BrokenInputsAreReportedPrecisely) {
       {R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"triple": [1, 2]}}]}]})",
        "scenes/scene.json: A: Gadget.triple: expected exactly 3 values, got 2"},
       {R"({"templates": [{"name": "T", "components": [{"kind": "Gadget", "fields": {"target": "A"}}]}], "objects": [{"name": "A"}]})",
-       "scenes/scene.json: #T: Gadget.target: a template can refer to its own objects, other templates and assets, not to the scene object 'A'"},
+       "scenes/scene.json: #T: Gadget.target: a template can refer to its own objects, other templates and assets, not "
+       "to the scene object 'A'"},
       {R"({"templates": [{"name": "T", "children": [{"instance": "#T"}]}]})",
        "scenes/scene.json: #T: instance #T: the template contains itself"},
       {R"({"objects": [{"instance": "#Missing"}]})", "scenes/scene.json: instance: no template 'Missing'"},
@@ -198,13 +200,14 @@ TEST_F(SceneTest, BrokenInputsAreReportedPrecisely) {
       {R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
        "scenes/scene.json: A: transform.position: expected [x, y, z], got a list of 2"},
       {R"({"objects": [{"name": "A"}], "object": []})", "scenes/scene.json: unknown key \"object\""},
-      {R"({"objects": [{"name": "A", "name": "B"}]})",
-       "scenes/scene.json: key \"name\" appears twice in one object"},
+      {R"({"objects": [{"name": "A", "name": "B"}]})", "scenes/scene.json: key \"name\" appears twice in one object"},
       {R"({"objects": [{"name": "A",]})",
-       "scenes/scene.json: parse error at line 1, column 27: syntax error while parsing object key - unexpected ']'; expected string literal"},
+       "scenes/scene.json: parse error at line 1, column 27: syntax error while parsing object key - unexpected ']'; "
+       "expected string literal"},
       {R"([1, 2])", "scenes/scene.json: a scene file holds one JSON object, not a list of 2"},
       {R"({"imports": ["missing.json"]})", "scenes/missing.json: cannot be read"},
-      {R"({"assets": {"Paint": {"P": {"shade": 1}}}})", "scenes/scene.json: assets: Paint 'P': Paint has no field 'shade'"},
+      {R"({"assets": {"Paint": {"P": {"shade": 1}}}})",
+       "scenes/scene.json: assets: Paint 'P': Paint has no field 'shade'"},
       {R"({"assets": {"Gold": {}}})", "scenes/scene.json: assets: unknown asset type 'Gold'"},
   };
   for (const Case& c : cases) {
@@ -244,7 +247,8 @@ TEST_F(SceneTest, LimitsStopAbsurdInputs) {
   std::string templates = R"({"name": "T0"})";
   for (int i = 1; i <= 10; ++i) {
     std::string children;
-    for (int k = 0; k < 10; ++k) children += std::string(k ? "," : "") + R"({"instance": "#T)" + std::to_string(i - 1) + "\"}";
+    for (int k = 0; k < 10; ++k)
+      children += std::string(k ? "," : "") + R"({"instance": "#T)" + std::to_string(i - 1) + "\"}";
     templates += R"(, {"name": "T)" + std::to_string(i) + R"(", "children": [)" + children + "]}";
   }
   EXPECT_FALSE(load(R"({"templates": [)" + templates + R"(], "objects": [{"instance": "#T10"}]})"));

@@ -258,14 +258,14 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndHitKnownMidpoints) {
     float t, v;
   };
   const Case cases[] = {
-      {Ease::Linear, 0.3f, 0.3f},      {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-      {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},    {Ease::OutCubic, 0.5f, 0.875f},
-      {Ease::InQuart, 0.5f, 0.0625f},  {Ease::InQuint, 0.5f, 0.03125f},  {Ease::InOutCubic, 0.75f, 0.9375f},
-      {Ease::InSine, 1.0f / 3, 0.1339746f}, {Ease::OutSine, 1.0f / 3, 0.5f}, {Ease::InOutSine, 0.5f, 0.5f},
-      {Ease::InExpo, 0.5f, 0.03125f},  {Ease::OutExpo, 0.5f, 0.96875f},  {Ease::InCirc, 0.6f, 0.2f},
-      {Ease::OutCirc, 0.4f, 0.8f},     {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f},
-      {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBounce, 0.5f, 0.234375f}, {Ease::OutElastic, 0.5f, 1.015625f},
-      {Ease::InOutBounce, 0.5f, 0.5f}, {Ease::InOutElastic, 0.5f, 0.5f}, {Ease::InOutExpo, 0.5f, 0.5f},
+      {Ease::Linear, 0.3f, 0.3f},           {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::InOutQuad, 0.25f, 0.125f},     {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},
+      {Ease::InQuart, 0.5f, 0.0625f},       {Ease::InQuint, 0.5f, 0.03125f},   {Ease::InOutCubic, 0.75f, 0.9375f},
+      {Ease::InSine, 1.0f / 3, 0.1339746f}, {Ease::OutSine, 1.0f / 3, 0.5f},   {Ease::InOutSine, 0.5f, 0.5f},
+      {Ease::InExpo, 0.5f, 0.03125f},       {Ease::OutExpo, 0.5f, 0.96875f},   {Ease::InCirc, 0.6f, 0.2f},
+      {Ease::OutCirc, 0.4f, 0.8f},          {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f},
+      {Ease::OutBounce, 0.5f, 0.765625f},   {Ease::InBounce, 0.5f, 0.234375f}, {Ease::OutElastic, 0.5f, 1.015625f},
+      {Ease::InOutBounce, 0.5f, 0.5f},      {Ease::InOutElastic, 0.5f, 0.5f},  {Ease::InOutExpo, 0.5f, 0.5f},
   };
   for (const Case& c : cases) EXPECT_NEAR(evaluate(c.e, c.t), c.v, 1e-5) << easeNames()[static_cast<int>(c.e)];
   EXPECT_EQ(easeNames()[static_cast<int>(Ease::InOutBounce)], "InOutBounce");

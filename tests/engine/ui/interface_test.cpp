@@ -68,7 +68,7 @@ TEST_F(InterfaceTest, CanvasMapsInterfaceUnitsToScreenPixels) {
 }
 
 TEST_F(InterfaceTest, ReferenceScreenFitsAnyWindowCentred) {
-  world.input().setScreenSize({1000, 1000});  // a square window: height decides
+  world.input().setScreenSize({1000, 1000});                         // a square window: height decides
   SceneObject* a = element("a", canvas, {0, 960 - 50}, {100, 100});  // top centre of the reference screen
   world.frame(0.02);
   const float s = 1000.0f / 1920;

@@ -1,8 +1,9 @@
+#include "game/economy/SwitchVibration.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
 #include "engine/services/vibrator.h"
-#include "game/economy/SwitchVibration.h"
 #include "game/economy/Vibration.h"
 
 using game::SwitchVibration;

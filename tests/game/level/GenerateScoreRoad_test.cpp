@@ -106,9 +106,7 @@ TEST_F(ScoreRoadTest, BuildsAStaircaseOfNumberedPlates) {
       EXPECT_NEAR(s.z, 2.928667f, 1e-5);
       EXPECT_TRUE(p.object().activeInHierarchy());
     }
-    if (amount > 0) {
-      EXPECT_EQ(r->lastPos, built.back()->object().position());
-    }
+    if (amount > 0) { EXPECT_EQ(r->lastPos, built.back()->object().position()); }
     world.destroy(&r->object());
     world.frame(0.02);
   }

@@ -225,10 +225,8 @@ TEST_F(SlotBarTest, ContinuePaysTheRewardAndTheTriplePathThreeTimesIt) {
     SCOPED_TRACE(c.paid);
     const int before = game::Store::m_diamondsAmount;
     level->lastAmount = c.reward;
-    if (c.triple)
-      level->duplicateDiamonds();
-    else
-      level->NextLevel();
+    if (c.triple) level->duplicateDiamonds();
+    else level->NextLevel();
     EXPECT_EQ(game::Store::m_diamondsAmount - before, c.paid);
     EXPECT_EQ(world.prefs().getInt("GAMEMONEY"), game::Store::m_diamondsAmount);
     EXPECT_EQ(level->lastAmount, 0);

@@ -1,3 +1,5 @@
+#include "game/level/LevelGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
-#include "game/level/LevelGenerator.h"
 #include "game/register.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/Player.h"
@@ -154,9 +155,8 @@ TEST_F(LevelGeneratorTest, LevelSizeAndEligibleBlocksFollowTheCounter) {
   struct Case {
     int level, blocks, size, eligible;  // eligible: indices 0 .. eligible-1
   };
-  const Case cases[] = {{0, 8, 2, 2},  {1, 8, 2, 2},   {2, 8, 4, 4},   {3, 8, 4, 4},  {4, 8, 4, 4},
-                        {5, 8, 4, 5},  {7, 8, 4, 7},   {10, 8, 4, 8},  {11, 8, 5, 8}, {30, 8, 5, 8},
-                        {11, 5, 5, 5}, {6, 5, 4, 5}};
+  const Case cases[] = {{0, 8, 2, 2}, {1, 8, 2, 2},  {2, 8, 4, 4},  {3, 8, 4, 4},  {4, 8, 4, 4},  {5, 8, 4, 5},
+                        {7, 8, 4, 7}, {10, 8, 4, 8}, {11, 8, 5, 8}, {30, 8, 5, 8}, {11, 5, 5, 5}, {6, 5, 4, 5}};
   for (const Case& c : cases) {
     std::set<int> seen;
     for (uint64_t seed = 1; seed <= 40; ++seed) {
@@ -246,7 +246,7 @@ TEST_F(LevelGeneratorTest, PiecesStandWhereTheCursorPutsThem) {
   const Case cases[] = {
       {0, {0, 0, 0}, 3, 2, 20, 0},
       {4, {2, 1, 5}, 4, 2, 15, 1},
-      {5, {0, 0, 0}, 3, 2, 20, 3},   // first level with height steps
+      {5, {0, 0, 0}, 3, 2, 20, 3},  // first level with height steps
       {12, {-1, 3, 2}, 6, -1.5f, 10, 2},
   };
   for (const Case& c : cases) {
@@ -288,9 +288,7 @@ TEST_F(LevelGeneratorTest, PiecesStandWhereTheCursorPutsThem) {
       EXPECT_NEAR(towers[k]->eulerAngles().y, 30, 1e-3) << "the side tower's rotation, not the big tower's";
       EXPECT_EQ(p.x, cursor.x - 15);
       EXPECT_FLOAT_EQ(p.z, cursor.z + c.endDistance * static_cast<float>(2 * k + 1));
-      if (k == 0) {
-        EXPECT_EQ(p.y, cursor.y + 10);
-      }
+      if (k == 0) { EXPECT_EQ(p.y, cursor.y + 10); }
       EXPECT_GE(p.y, cursor.y + 10 - 10);
       EXPECT_LE(p.y, cursor.y + 10 + 9);
     }
@@ -408,9 +406,9 @@ TEST_F(LevelGeneratorTest, LayoutProblemsNameTheBrokenLimit) {
     size_t problems;
   };
   const Case cases[] = {
-      {5, -2, 2, 0}, {8, 1, 1, 0}, {8, 1, 3, 0}, {8, -3, -1, 0},  // usable
-      {4, -2, 2, 1},                                              // too few templates
-      {8, -0.5f, 0.9f, 1}, {8, -1, 0.5f, 1}, {8, 0.2f, 0.2f, 1},   // no step of a unit
+      {5, -2, 2, 0},       {8, 1, 1, 0},     {8, 1, 3, 0},       {8, -3, -1, 0},  // usable
+      {4, -2, 2, 1},                                                              // too few templates
+      {8, -0.5f, 0.9f, 1}, {8, -1, 0.5f, 1}, {8, 0.2f, 0.2f, 1},                  // no step of a unit
       {3, 0, 0, 2},
   };
   for (const Case& c : cases) {

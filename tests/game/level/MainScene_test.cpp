@@ -44,14 +44,13 @@ struct MainSceneTest : ::testing::Test {
     reportText = text.str();
     std::string error;
     report = Json();
-    if (!reportText.empty()) {
-      EXPECT_TRUE(engine::parseJson(reportText, report, error)) << error;
-    }
+    if (!reportText.empty()) { EXPECT_TRUE(engine::parseJson(reportText, report, error)) << error; }
     return code;
   }
   std::vector<std::string> events() const {
     std::vector<std::string> names;
-    for (const Json& e : report["events"]) names.push_back(e["name"].get<std::string>() + "/" + e["parameter"].get<std::string>());
+    for (const Json& e : report["events"])
+      names.push_back(e["name"].get<std::string>() + "/" + e["parameter"].get<std::string>());
     return names;
   }
   bool active(const std::string& path) const { return report["objects"][path]["active"].get<bool>(); }

@@ -1,8 +1,8 @@
 // The jet, gravity and the soda meter of the runner.
+#include "engine/media/mesh_renderer.h"
 #include "engine/media/particle_emitter.h"
 #include "engine/media/sound_source.h"
 #include "engine/physics/box_collider.h"
-#include "engine/media/mesh_renderer.h"
 #include "game/runner/BounceSet.h"
 #include "tests/game/runner/runner_fixture.h"
 
@@ -31,7 +31,7 @@ TEST_F(JetTest, JumpRunsTwiceOnTheDownFrameAndAFallingBottleStopsDead) {
   frames(1, kStep);
   body().setVelocity({0, -3, 2});
   press(true);
-  frames(1, kStep);  // down: Jump twice
+  frames(1, kStep);                            // down: Jump twice
   EXPECT_EQ(body().velocity(), Vec3::zero());  // falling: stopped dead, x and z too
   EXPECT_EQ(gravity(), Vec3(0, player->onJumpGravity, 0));
   EXPECT_TRUE(player->isJumping);

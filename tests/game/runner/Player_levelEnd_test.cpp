@@ -98,10 +98,8 @@ TEST_F(LevelEndTest, TheWinWaitsForRestThenTheCameraMoveThenOneAndAHalfSeconds) 
     EXPECT_FALSE(player->onAir);
     EXPECT_FALSE(player->fillCokeParent->object().activeSelf());
     EXPECT_TRUE(anim("end"));
-    if (c.waits)
-      EXPECT_GT(rest - landed, 0.2);
-    else
-      EXPECT_LT(rest - landed, 0.05);
+    if (c.waits) EXPECT_GT(rest - landed, 0.2);
+    else EXPECT_LT(rest - landed, 0.05);
     EXPECT_NEAR(shown - rest, player->cameraFollow->moveTime + 1.5, 0.02);
     EXPECT_TRUE(player->doAnim);
     EXPECT_FALSE(player->cameraFollow->isPlaying);

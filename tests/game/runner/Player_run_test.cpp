@@ -1,9 +1,9 @@
 // The run loop, contacts, failure, continue, the end test and the resets.
 #include "engine/media/camera.h"
+#include "engine/media/material.h"
 #include "engine/media/particle_emitter.h"
 #include "engine/media/skinned_mesh_renderer.h"
 #include "engine/media/sound_source.h"
-#include "engine/media/material.h"
 #include "game/level/GenerateScoreRoad.h"
 #include "game/runner/CameraFollow.h"
 #include "tests/game/runner/runner_fixture.h"
