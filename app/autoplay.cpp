@@ -92,7 +92,7 @@ class Pilot {
     const Vec3 p = runner.position();
     const float bottom = p.y - half, top = p.y + half;
     const float speed = game::Player::runSpeed;
-    const float climb = std::max(player.jumpForce * world.time().deltaTime, 0.1f);
+    const float climb = std::max(player.jumpForce * world.time().fixedDeltaTime, 0.1f);
 
     float need = -std::numeric_limits<float>::max();
     float ceiling = std::numeric_limits<float>::max();

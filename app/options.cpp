@@ -33,6 +33,7 @@ const char* usage() {
          "       fizzjet --headless --scene NAME --script SCRIPT.json --report REPORT.json\n"
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
          "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L]\n"
+         "       fizzjet --headless --flight\n"
          "       fizzjet --check-scene FILE\n";
 }
 
@@ -53,6 +54,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     if (a == "--headless") o.headless = true;
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--beat-play") o.beatPlay = true;
+    else if (a == "--flight") o.flight = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;

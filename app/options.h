@@ -19,6 +19,7 @@ struct Options {
   std::string checkScene;                                          // --check-scene FILE
   bool autoplay = false;                                           // --autoplay
   bool beatPlay = false;  // --beat-play: a window plays itself, for frame-time figures
+  bool flight = false;    // --flight: one hold flown at several frame rates
   int levels = 1;         // --levels N
   int startLevel = -1;    // --start-level L
   bool help = false;

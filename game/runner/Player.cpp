@@ -175,6 +175,7 @@ void Player::onFrame() {
 void Player::onPhysicsStep() {
   if ((isPlaying || endDetected) && !finish)
     object().translate(object().forward() * (runSpeed * world().time().deltaTime));
+  if (jetTime_ > 0 && m_rigidbody) pushJet();
 }
 
 // ---- Run start, soda amount, look ---------------------------------------------
@@ -251,10 +252,23 @@ void Player::Jump() {
   if (!isJumping) startSequence("LoseLiquid", LoseLiquid());
   isJumping = true;
   if (waterJet) waterJet->play();
-  const float push = jumpForce * world().time().deltaTime;
+  const uint64_t frame = world().time().frameCount;
+  if (jetFrame_ != frame) jetTime_ += world().time().deltaTime;  // once per frame, also on the down frame
+  jetFrame_ = frame;
+}
+
+// The jet pushes at the physics steps for as long as the finger was held in the
+// frames before them, each step at most its own duration, and caps the climb at
+// the push of a whole step. Pushed from the frame with the frame's duration as the
+// cap, the climb depended on the screen: the cap halves on a 120 Hz screen, and
+// at 30 fps one step of two got the whole push.
+void Player::pushJet() {
+  const float step = world().time().fixedDeltaTime;
+  const float held = std::min(jetTime_, step);
+  jetTime_ -= held;
   const float climb = m_rigidbody->velocity().y;
-  m_rigidbody->addForce({0, push, 0});
-  if (climb > push) m_rigidbody->setVelocity({0, push, 0});
+  m_rigidbody->addForce({0, jumpForce * held, 0});
+  if (climb > jumpForce * step) m_rigidbody->setVelocity({0, jumpForce * step, 0});
 }
 
 void Player::StopJump() {

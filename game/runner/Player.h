@@ -2,6 +2,7 @@
 // The runner: the soda bottle the player steers with one pointer. It runs
 // forward on its own, flies up on a jet of soda while the pointer is held, and
 // learns about the course only through its contacts.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -123,12 +124,16 @@ class Player : public engine::Component {
   void onTriggerEntered(const engine::Collision& c) override;
 
  private:
+  float jetTime_ = 0;     // seconds of holding not yet handed to the physics steps
+  uint64_t jetFrame_ = 0;  // the frame whose holding jetTime_ last counted
+
   engine::Sequence LoseLiquid();
   engine::Sequence emptyCokeUi();
   engine::Sequence GameOverTransition();
   engine::Sequence CounterToContinueWithVideo();
   engine::Sequence endAnimation();  // the end launch onto the score road
   engine::Sequence winAnimation();  // from the landing to the level-complete panel
+  void pushJet();
   void launchIfFinished();
   void takeSoda(engine::SceneObject& pickup);
   void bounce(engine::SceneObject& pad);

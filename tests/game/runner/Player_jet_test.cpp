@@ -36,21 +36,27 @@ TEST_F(JetTest, JumpRunsTwiceOnTheDownFrameAndAFallingBottleStopsDead) {
   EXPECT_EQ(gravity(), Vec3(0, player->onJumpGravity, 0));
   EXPECT_TRUE(player->isJumping);
   EXPECT_TRUE(player->waterJet->isEmitting());
-  frames(1, kStep);  // the down frame's two pushes act; this frame pushes once
+  frames(1, kStep);  // the down frame's holding pushes once, not twice
   const float g = player->onJumpGravity * static_cast<float>(kStep);
   const float first = body().velocity().y;
-  EXPECT_NEAR(first, dv(2 * jet()) + g, 1e-4);
+  EXPECT_NEAR(first, dv(jet()) + g, 1e-4);
   frames(1, kStep);
   EXPECT_NEAR(body().velocity().y - first, dv(jet()) + g, 1e-4);
 }
 
-TEST_F(JetTest, ClimbSpeedIsCappedAtTheFramesPush) {
-  fill(0.5f);
-  frames(1, kStep);
-  body().setVelocity({0, 50, 3});
-  press(true);
-  frames(1, kStep);
-  EXPECT_EQ(body().velocity(), Vec3(0, jet(), 0));
+TEST_F(JetTest, ClimbSpeedIsCappedAtTheStepsPushWhateverTheFrameRate) {
+  for (const double dt : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+    SCOPED_TRACE(dt);
+    fill(0.5f);
+    press(false);
+    frames(1, dt);
+    body().setVelocity({0, 50, 3});
+    press(true);
+    frames(1, dt);
+    seconds(0.05, dt);  // a step or more after the press
+    EXPECT_NEAR(body().velocity().y, jet() + dv(jet()) + player->onJumpGravity * static_cast<float>(kStep), 1e-3);
+    EXPECT_EQ(body().velocity().z, 0);
+  }
   // A rising bottle below the cap keeps its speed and gains the push.
   body().setVelocity({0, 1, 0});
   frames(1, kStep);
