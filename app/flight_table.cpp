@@ -15,8 +15,8 @@ namespace app {
 
 namespace {
 
-constexpr double kHold = 0.6;       // a typical hop over a wall
-constexpr double kSettle = 0.5;     // seconds on the ground before the press
+constexpr double kHold = 0.6;        // a typical hop over a wall
+constexpr double kSettle = 0.5;      // seconds on the ground before the press
 constexpr double kTolerance = 0.05;  // largest allowed stray from the 60 fps flight
 
 struct Sample {

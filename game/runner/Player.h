@@ -124,7 +124,7 @@ class Player : public engine::Component {
   void onTriggerEntered(const engine::Collision& c) override;
 
  private:
-  float jetTime_ = 0;     // seconds of holding not yet handed to the physics steps
+  float jetTime_ = 0;      // seconds of holding not yet handed to the physics steps
   uint64_t jetFrame_ = 0;  // the frame whose holding jetTime_ last counted
 
   engine::Sequence LoseLiquid();

@@ -1,11 +1,11 @@
 // One hold of the finger flies the same at every frame rate, climbs at once and
 // turns into a fall soon after the release.
+#include "app/flight_table.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
-
-#include "app/flight_table.h"
 
 namespace {
 
