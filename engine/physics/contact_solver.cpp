@@ -79,7 +79,32 @@ struct Pair {
       solve(c.rows[i], c.normal, c.linA[0], c.linB[0], bias, 0, 1e30f);
     }
   }
+  void resolveImpacts(SolverContact& c) {
+    for (int i = 0; i < c.count; ++i) {
+      if (!(c.touchingNow & (1u << i))) continue;
+      SolverRow row = c.rows[i];
+      row.impulse = c.impact[i];
+      solve(row, c.normal, c.linA[0], c.linB[0], 0, 0, 1e30f);
+      c.impact[i] = row.impulse;
+    }
+  }
 };
+
+// Runs f(pair, c) with the pair kind that fits the contact and stores the
+// velocities back; true if some row is still busy.
+template <class F>
+bool onPair(std::vector<SolverBody>& bodies, SolverContact& c, float tolerance, F f) {
+  if (c.a == 0) {
+    Pair<true> pair(bodies[0], bodies[c.b], tolerance);
+    f(pair, c);
+    pair.store(bodies[0], bodies[c.b]);
+    return pair.busy;
+  }
+  Pair<false> pair(bodies[c.a], bodies[c.b], tolerance);
+  f(pair, c);
+  pair.store(bodies[c.a], bodies[c.b]);
+  return pair.busy;
+}
 
 }  // namespace
 
@@ -132,19 +157,28 @@ void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>
 bool solveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts, float invDt,
                      float tolerance) {
   bool busy = false;
-  for (SolverContact& c : contacts) {
-    if (c.a == 0) {
-      Pair<true> pair(bodies[0], bodies[c.b], tolerance);
-      pair.solve(c, invDt);
-      pair.store(bodies[0], bodies[c.b]);
-      busy = busy || pair.busy;
-    } else {
-      Pair<false> pair(bodies[c.a], bodies[c.b], tolerance);
-      pair.solve(c, invDt);
-      pair.store(bodies[c.a], bodies[c.b]);
-      busy = busy || pair.busy;
+  for (SolverContact& c : contacts)
+    busy = onPair(bodies, c, tolerance, [invDt](auto& pair, SolverContact& k) { pair.solve(k, invDt); }) || busy;
+  return busy;
+}
+
+void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
+                    const std::vector<int>& arriving, float touching) {
+  for (int k : arriving) {
+    SolverContact& c = contacts[k];
+    c.touchingNow = 0;
+    for (int i = 0; i < c.count; ++i) {
+      c.impact[i] = 0;
+      if (separationNow(bodies, c, i) <= touching) c.touchingNow |= 1u << i;
     }
   }
+}
+
+bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
+                    const std::vector<int>& arriving, float tolerance) {
+  bool busy = false;
+  for (int k : arriving)
+    busy = onPair(bodies, contacts[k], tolerance, [](auto& pair, SolverContact& c) { pair.resolveImpacts(c); }) || busy;
   return busy;
 }
 

@@ -49,6 +49,10 @@ struct SolverContact {
   Vec3 linA[3], linB[3];  // velocity change of each body per unit impulse along the normal and the tangents
   float spread = 0;       // mean distance of the points from their middle: the twist's lever
   SolverPoint points[4];
+  // The impact pass: which points touch where the bodies ended up, and the
+  // impulses that took their approach speed away (never carried to the next step).
+  unsigned touchingNow = 0;  // bit i for point i
+  float impact[4] = {};
 };
 
 // Builds the rows from the points; impulses are kept as given (warm start).
@@ -59,6 +63,15 @@ bool solveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>
                      float tolerance);
 // One pass of overlap removal; true once no point overlaps by more than a little.
 bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
+// The impact pass, over the contacts that were not touching before this step
+// (`arriving`, indices into contacts): first mark the points whose separation at
+// the bodies' current placement is at most `touching`, then take the approach
+// speed off them, as an inelastic impact would, a pass at a time; false once
+// no row changed a speed by more than tolerance.
+void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
+                    const std::vector<int>& arriving, float touching);
+bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
+                    const std::vector<int>& arriving, float tolerance);
 // Separation of point i at the bodies' current placement.
 float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i);
 

@@ -226,7 +226,13 @@ void PhysicsWorld::physicsStep(float dt) {
   integrateForces(dt);
   findPairs(dt);
   updateContacts(dt);
-  solve(dt);
+  loadSolverBodies();
+  buildSolverContacts();
+  solveContactVelocities(dt);
+  moveBodies(dt);
+  removeOverlap();
+  endImpacts();
+  keepImpulses();
   updateTouching();
   updateSleep(dt);
   writeBack();
@@ -571,8 +577,10 @@ void PhysicsWorld::updateContacts(float dt) {
       if (side->body_) side->body_->wakeUp();
 }
 
-void PhysicsWorld::solve(float dt) {
-  solverBodies_.assign(bodies_.size() + 1, SolverBody{});  // index 0 stands for every static collider
+// The solver works on its own copy of the bodies, index 0 standing for every
+// static collider; the start of the step is kept to see how far each moved.
+void PhysicsWorld::loadSolverBodies() {
+  solverBodies_.assign(bodies_.size() + 1, SolverBody{});
   for (const Rigidbody* b : bodies_) {
     SolverBody& s = solverBodies_[b->solverIndex_];
     const Mat3 r = Mat3::rotation(b->pose_.rotation);
@@ -586,8 +594,12 @@ void PhysicsWorld::solve(float dt) {
     s.invInertia = maskAxes(r * b->invInertiaLocal_ * r.transposed(), b->freeRotation());
   }
   startBodies_ = solverBodies_;
+}
 
+// Every solid contact with something active in it, with last step's impulses to start from.
+void PhysicsWorld::buildSolverContacts() {
   solverContacts_.clear();
+  arriving_.clear();
   solverOf_.assign(contacts_.size(), -1);
   for (size_t k = 0; k < contacts_.size(); ++k) {
     const Contact& c = contacts_[k];
@@ -619,13 +631,19 @@ void PhysicsWorld::solve(float dt) {
     sc.slide[1].impulse = c.friction[1];
     sc.twist.impulse = c.friction[2];
     solverOf_[k] = static_cast<int>(solverContacts_.size()) - 1;
+    if (!c.touching) arriving_.push_back(solverOf_[k]);  // touching is still last step's here
   }
+}
 
+void PhysicsWorld::solveContactVelocities(float dt) {
   prepareContacts(solverBodies_, solverContacts_);
   warmStart(solverBodies_, solverContacts_);
   for (int i = 0; i < kVelocityIterations; ++i)
     if (!solveVelocities(solverBodies_, solverContacts_, 1 / dt, kConverged)) break;
+}
 
+// Dynamic bodies move by their velocities, kinematic ones to their targets.
+void PhysicsWorld::moveBodies(float dt) {
   for (const Rigidbody* b : bodies_) {
     SolverBody& s = solverBodies_[b->solverIndex_];
     if (b->isKinematic) {
@@ -642,9 +660,26 @@ void PhysicsWorld::solve(float dt) {
       s.rotation = Mat3::rotation(s.q);
     }
   }
+}
+
+void PhysicsWorld::removeOverlap() {
   for (int i = 0; i < kPositionIterations; ++i)
     if (solvePositions(solverBodies_, solverContacts_)) break;
+}
 
+// A body that has just closed a gap arrives with the speed it closed it at;
+// take that off where it now touches, so the impact is over by the time a begin
+// is heard and a force added then acts in full. Contacts that touched already
+// were solved with no gap to close and need nothing more.
+void PhysicsWorld::endImpacts() {
+  if (arriving_.empty()) return;
+  prepareImpacts(solverBodies_, solverContacts_, arriving_, kContactOffset);
+  for (int i = 0; i < kVelocityIterations; ++i)
+    if (!resolveImpacts(solverBodies_, solverContacts_, arriving_, kConverged)) break;
+}
+
+// Impulses carried to the next step's warm start.
+void PhysicsWorld::keepImpulses() {
   for (size_t k = 0; k < contacts_.size(); ++k) {
     if (solverOf_[k] < 0) continue;
     const SolverContact& sc = solverContacts_[solverOf_[k]];

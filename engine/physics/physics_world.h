@@ -4,8 +4,9 @@
 // what happened in that step. Get it with world.system<PhysicsWorld>().
 //
 // One step: read the transforms (the game may have moved anything), apply
-// gravity and forces, find pairs, build contacts, solve, write the transforms
-// back, then deliver, in this order: contacts that ended, contacts that began
+// gravity and forces, find pairs, build contacts, solve the contact velocities,
+// move the bodies, remove overlap, end the impacts of bodies that arrived,
+// write the transforms back, then deliver, in this order: contacts that ended, contacts that began
 // or persist, triggers entered. Everything runs in a fixed order, so the same
 // input gives the same result in every build.
 #include <cstdint>
@@ -80,7 +81,13 @@ class PhysicsWorld : public System {
   void integrateForces(float dt);
   void findPairs(float dt);
   void updateContacts(float dt);
-  void solve(float dt);
+  void loadSolverBodies();
+  void buildSolverContacts();
+  void solveContactVelocities(float dt);
+  void moveBodies(float dt);
+  void removeOverlap();
+  void endImpacts();
+  void keepImpulses();
   void updateTouching();
   void updateSleep(float dt);
   void writeBack();
@@ -118,6 +125,7 @@ class PhysicsWorld : public System {
   std::vector<physics::SolverBody> solverBodies_, startBodies_;
   std::vector<physics::SolverContact> solverContacts_;
   std::vector<int> solverOf_;  // contact index -> solver contact index, or -1
+  std::vector<int> arriving_;  // solver contacts that were not touching before this step
   std::vector<Event> events_, pendingEnds_;
 };
 

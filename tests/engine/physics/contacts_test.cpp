@@ -123,6 +123,52 @@ TEST_F(ContactsTest, ChildColliderMovesWithItsBodyAndTellsBothObjects) {
   EXPECT_EQ(rootLog->events, footLog->events);
 }
 
+// Adds an upward force from inside the begin callback, as a bounce pad does,
+// and notes the velocity the body had when it heard of the contact.
+class Thrower : public Component {
+  FIZZ_COMPONENT(Thrower)
+  static void reflect(Reflect<Thrower>&) {}
+  float push = 0;
+  int begins = 0;
+  Vec3 atBegin;
+  void onCollisionBegin(const Collision&) override {
+    Rigidbody* body = object().get<Rigidbody>();
+    atBegin = body->velocity();
+    body->addForce({0, push, 0});
+    ++begins;
+  }
+};
+
+// When begin is heard the impact is over: no approach speed is left along the
+// normal, so a force added in the callback changes the velocity in full over
+// the next step, whatever the height of the fall and the shape.
+TEST_F(ContactsTest, BeginComesAfterTheImpactSoACallbackForceActsInFull) {
+  const float heights[] = {0.05f, 0.5f, 1.3f, 2.0f, 4.7f, 8.0f, 20.0f};
+  const float g = -30.0f, push = 1500.0f, mass = 2.0f, dt = 0.02f;
+  for (Shape shape : {Shape::Box, Shape::Sphere, Shape::Capsule}) {
+    for (float height : heights) {
+      SCOPED_TRACE(std::string(name(shape)) + " from " + std::to_string(height));
+      World w;
+      w.system<PhysicsWorld>().setGravity({0, g, 0});
+      staticBox(w, {0, -0.5f, 0}, {6, 1, 6});
+      SceneObject* o = w.create("bottle");
+      addShape(*o, shape);
+      const float bottom = shape == Shape::Capsule ? 1.0f : 0.5f;
+      o->setPosition({0, bottom + height, 0});
+      auto* body = o->add<Rigidbody>();
+      body->mass = mass;
+      body->freezeRotationX = body->freezeRotationY = body->freezeRotationZ = true;
+      auto* thrower = o->add<Thrower>();
+      thrower->push = push;
+      for (int i = 0; i < 400 && thrower->begins == 0; ++i) w.frame(dt);
+      ASSERT_EQ(thrower->begins, 1);
+      EXPECT_NEAR(thrower->atBegin.y, 0, 1e-3);
+      w.frame(dt);
+      EXPECT_NEAR(body->velocity().y, push * dt / mass + g * dt, 1e-3);
+    }
+  }
+}
+
 // Callbacks that destroy things mid-delivery: the rest of the step's events skip what is gone.
 class Wrecker : public Component {
   FIZZ_COMPONENT(Wrecker)

@@ -199,4 +199,35 @@ TEST_F(RunnerTest, ASecondPickupDuringTheGrowthAddsToThePartlyGrownBody) {
   EXPECT_NEAR(backX(), partly + step, 1e-5);
 }
 
+// The real runner dropped onto a pad as the course lays it, from a table of
+// heights at several frame rates: the throw lifts it as high every time, since
+// the landing is over before the pad's force acts.
+TEST_F(RunnerTest, BouncePadThrowsAsHighFromEveryDropHeight) {
+  load(R"({"name": "Pad", "tag": "Bounce", "transform": {"position": [0, 0.1, 0], "scale": [2.4, 0.2, 1.6]},
+           "components": [{"kind": "BoxCollider"}, {"kind": "BounceSet", "fields": {"Jump": 30}}]})");
+  world.system<engine::PhysicsWorld>().setGravity({0, player->onFallgravity, 0});
+  const float padTop = 0.2f, restY = padTop + 0.7f;  // the capsule's centre is 0.7 above its bottom
+  const float dv = world.find("Pad")->get<game::BounceSet>()->Jump * 100 * 0.02f * 0.02f / body().mass;
+  const float expected = dv * dv / (2 * -player->onFallgravity);
+  for (double fps : {30.0, 60.0, 144.0}) {
+    for (float height : {0.5f, 1.0f, 2.0f, 3.5f, 5.0f, 8.0f}) {
+      SCOPED_TRACE(std::to_string(fps) + " fps, from " + std::to_string(height));
+      runner().setPosition({0, restY + height, 0});
+      body().setVelocity(Vec3::zero());
+      // Down onto the pad, up from it, and the highest point of the way up.
+      bool thrown = false;
+      float peak = 0;
+      for (int i = 0; i < fps * 5; ++i) {
+        frames(1, 1 / fps);
+        const float y = runner().position().y, vy = body().velocity().y;
+        if (!thrown && vy > 0) thrown = true;
+        if (thrown) peak = std::max(peak, y - restY);
+        if (thrown && vy < 0) break;
+      }
+      ASSERT_TRUE(thrown);
+      EXPECT_NEAR(peak, expected, 0.05f * expected);
+    }
+  }
+}
+
 }  // namespace

@@ -56,6 +56,47 @@ TEST_F(LevelEndTest, TheLaunchFollowsTheMeterDownToAnEleventh) {
   }
 }
 
+// Notes the runner's velocity at the start of every physics step, that is,
+// as the step before left it.
+class StepProbe : public engine::Component {
+  FIZZ_COMPONENT(StepProbe)
+  static void reflect(engine::Reflect<StepProbe>&) {}
+  engine::Rigidbody* body = nullptr;
+  std::vector<Vec3> velocities;
+  void onPhysicsStep() override { velocities.push_back(body->velocity()); }
+};
+
+// A finished runner that lands hard: the launch that its landing starts acts in
+// full, so the step after the force was added leaves the Part's change of
+// velocity, at every frame rate.
+TEST_F(LevelEndTest, TheLaunchAfterAFastLandingGivesItsFullChangeAtEveryFrameRate) {
+  auto* probe = world.create("Probe")->add<StepProbe>();
+  probe->body = &body();
+  const float dt = 0.02f, mass = body().mass;
+  for (double fps : {30.0, 50.0, 60.0, 90.0, 120.0, 144.0}) {
+    for (float landing : {-4.0f, -12.0f, -25.0f}) {
+      SCOPED_TRACE(std::to_string(fps) + " fps, landing at " + std::to_string(landing));
+      player->ResetPlayer();
+      world.system<engine::PhysicsWorld>().setGravity({0, player->onFallgravity, 0});
+      runner().setPosition({0, 3, 0});
+      body().setVelocity({0, landing, 0});
+      finishWith(1);
+      // Down, then the landing's contact starts the launch; a frame later it adds the force.
+      size_t stepsBefore = 0;
+      for (int i = 0; i < fps * 2 && !player->onAir; ++i) {
+        frames(1, 1 / fps);
+        stepsBefore = probe->velocities.size();
+      }
+      ASSERT_TRUE(player->onAir);
+      // The next step is the launch; the one after it sees what the launch left.
+      while (probe->velocities.size() < stepsBefore + 2) frames(1, 1 / fps);
+      const Vec3 v = probe->velocities[stepsBefore + 1];
+      EXPECT_NEAR(v.z, player->endAnimationForceForward * dt / mass, 1e-3);
+      EXPECT_NEAR(v.y, player->endAnimationForceVertical * dt / mass + player->onJumpGravity * dt, 1e-3);
+    }
+  }
+}
+
 TEST_F(LevelEndTest, TheLaunchLeavesOnlyYAndZFreeForGoodAndRunsOnce) {
   auto& b = body();
   b.freezePositionX = b.freezeRotationX = b.freezeRotationY = b.freezeRotationZ = false;

@@ -1,8 +1,9 @@
-// A level of the main scene played from the menu to the end detector through
-// the scenario runner, as a person would: tap play, then hold.
+// Levels of the main scene played from the menu through the scenario runner,
+// as a person would: tap play, then hold.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,35 +15,56 @@ using engine::Json;
 
 namespace {
 
-TEST(RunnerScenario, ALevelFromTheMenuToTheEndDetector) {
+// Runs a script on the main scene; the report, parsed.
+Json runMain(app::Options o, const std::string& script) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fizz_runner_scenario_" + std::to_string(::getpid()));
+      std::filesystem::temp_directory_path() / ("fizz_main_scenario_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  app::Options o;
   o.headless = true;
   o.scene = "main";
-  o.seed = 7;
-  o.prefOverrides = {{"playerhat", "1"}, {"playercolor", "2"}};
   o.script = (dir / "script.json").string();
   o.report = (dir / "report.json").string();
+  std::ofstream(o.script) << script;
+  EXPECT_EQ(app::runScenario(o), 0);
+  std::ifstream in(o.report);
+  std::stringstream text;
+  text << in.rdbuf();
+  Json report;
+  std::string error;
+  EXPECT_TRUE(engine::parseJson(text.str(), report, error)) << error;
+  std::filesystem::remove_all(dir);
+  return report;
+}
+
+// A hold that never runs dry, so that the flight clears every obstacle.
+const char* kHoldUntil = R"([
+    {"frames": 3},
+    {"tap": "UI/MenuPanel/PlayButton"},
+    {"set": {"Player.decressValue": 0}},
+    {"press": true},
+    {"until": {"field": "Player.FIELD", "equals": true}, "timeout": 180}
+  ])";
+
+std::string holdUntil(const std::string& field) {
+  std::string script = kHoldUntil;
+  script.replace(script.find("FIELD"), 5, field);
+  return script;
+}
+
+TEST(RunnerScenario, ALevelFromTheMenuToTheEndDetector) {
+  app::Options o;
+  o.seed = 7;
+  o.prefOverrides = {{"playerhat", "1"}, {"playercolor", "2"}};
   // An endless jet (no drain), so that one long hold from the first pickup on
   // carries the bottle over whatever course the seed lays out.
-  std::ofstream(o.script) << R"([
+  const Json report = runMain(o, R"([
     {"frames": 3},
     {"tap": "UI/MenuPanel/PlayButton"},
     {"set": {"Player.decressValue": 0}},
     {"press": true},
     {"until": {"field": "Player.endDetected", "equals": true}, "timeout": 120},
     {"frames": 2}
-  ])";
-  ASSERT_EQ(app::runScenario(o), 0);
-  std::ifstream in(o.report);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json report;
-  std::string error;
-  ASSERT_TRUE(engine::parseJson(text.str(), report, error)) << error;
-  std::filesystem::remove_all(dir);
+  ])");
 
   const Json& fields = report["fields"];
   EXPECT_EQ(fields["Player.endDetected"], true);
@@ -69,6 +91,37 @@ TEST(RunnerScenario, ALevelFromTheMenuToTheEndDetector) {
   EXPECT_EQ(report["timeScale"], 1);
   // The hold set the jump gravity; nothing after the end test changes it.
   EXPECT_EQ(report["gravity"], Json::array({0, fields["Player.onJumpGravity"], 0}));
+}
+
+// The in-run panel is gone by the launch; the meter stays on screen while it
+// empties, until the win sequence hides it.
+TEST(RunnerScenario, TheSodaMeterShowsFromTheLaunchUntilTheWin) {
+  app::Options o;
+  o.seed = 3;
+  Json report = runMain(o, holdUntil("onAir"));
+  EXPECT_EQ(report["objects"]["UI/GamePanel"]["active"], false);
+  EXPECT_EQ(report["objects"]["UI"]["active"], true);
+  EXPECT_EQ(report["objects"]["UI/SodaMeter"]["active"], true);
+  report = runMain(o, holdUntil("doAnim"));
+  EXPECT_EQ(report["objects"]["UI/SodaMeter"]["active"], false);
+}
+
+// Holding the pointer from the start of a run through the end of the course:
+// every seed at every frame rate must reach the win sequence, never a level
+// that stops with no way on. The default run takes the first seeds; set
+// FIZZ_HOLD_SEEDS=50 for the full table.
+TEST(RunnerScenario, HoldingThroughTheEndAlwaysReachesTheWin) {
+  const char* wanted = std::getenv("FIZZ_HOLD_SEEDS");
+  const int seeds = wanted ? std::atoi(wanted) : 6;
+  for (double fps : {30.0, 50.0, 60.0, 90.0, 120.0, 144.0}) {
+    for (int seed = 1; seed <= seeds; ++seed) {
+      SCOPED_TRACE(std::to_string(fps) + " fps, seed " + std::to_string(seed));
+      app::Options o;
+      o.dt = 1 / fps;
+      o.seed = seed;
+      runMain(o, holdUntil("doAnim"));  // a timeout fails the script
+    }
+  }
 }
 
 }  // namespace
