@@ -208,7 +208,10 @@ TEST_F(RunnerTest, BouncePadThrowsAsHighFromEveryDropHeight) {
   world.system<engine::PhysicsWorld>().setGravity({0, player->onFallgravity, 0});
   const float padTop = 0.2f, restY = padTop + 0.7f;  // the capsule's centre is 0.7 above its bottom
   const float dv = world.find("Pad")->get<game::BounceSet>()->Jump * 100 * 0.02f * 0.02f / body().mass;
-  const float expected = dv * dv / (2 * -player->onFallgravity);
+  // The rise of a body thrown at dv, stepped as the physics steps it.
+  const float g = player->onFallgravity * 0.02f;
+  float expected = 0;
+  for (float v = dv + g; v > 0; v += g) expected += v * 0.02f;
   for (double fps : {30.0, 60.0, 144.0}) {
     for (float height : {0.5f, 1.0f, 2.0f, 3.5f, 5.0f, 8.0f}) {
       SCOPED_TRACE(std::to_string(fps) + " fps, from " + std::to_string(height));
