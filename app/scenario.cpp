@@ -29,55 +29,62 @@ namespace {
 
 using engine::Json;
 
-// A step's one key, and the extra keys it may carry.
-struct StepShape {
-  const char* key;
-  const char* extra;
-};
-constexpr StepShape kSteps[] = {{"frames", nullptr}, {"seconds", nullptr}, {"press", nullptr}, {"tap", nullptr},
-                                {"call", "args"},    {"until", "timeout"}, {"set", nullptr},   {"pointer", nullptr}};
+std::string describe(const Json& v) { return engine::describeJson(v); }
 
-// Why a step is malformed, or empty when it is well formed.
-std::string checkStep(const Json& step) {
-  if (!step.is_object()) return "a step is an object such as {\"frames\": 10}, not " + engine::describeJson(step);
-  const StepShape* shape = nullptr;
-  for (const StepShape& s : kSteps)
-    if (step.contains(s.key)) {
-      if (shape) return std::string("a step has one action, not both \"") + shape->key + "\" and \"" + s.key + "\"";
-      shape = &s;
-    }
-  if (!shape) return "a step needs one of frames, seconds, press, tap, call, until, set, pointer";
-  for (const auto& [key, value] : step.items())
-    if (key != shape->key && !(shape->extra && key == shape->extra))
-      return "unknown key \"" + key + "\" in a \"" + shape->key + "\" step";
-  const Json& v = step[shape->key];
-  const std::string key = shape->key;
-  if (key == "frames" && !(v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100000000))
-    return "frames: expected a whole number from 0, got " + engine::describeJson(v);
-  if (key == "seconds" && !(v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1e6))
-    return "seconds: expected a number from 0, got " + engine::describeJson(v);
-  if (key == "press" && !v.is_boolean()) return "press: expected true or false, got " + engine::describeJson(v);
-  if (key == "tap" && !(v.is_string() && !v.get_ref<const std::string&>().empty()))
-    return "tap: expected an object path, got " + engine::describeJson(v);
-  if (key == "call") {
-    const std::string text = v.is_string() ? v.get<std::string>() : "";
-    if (text.find('.') == std::string::npos) return "call: expected \"Kind.Operation\", got " + engine::describeJson(v);
-    const auto args = step.find("args");
-    if (args != step.end() && !(args->is_array() && args->size() <= 1))
-      return "args: expected a list of at most one argument, got " + engine::describeJson(*args);
-  }
-  if (key == "until") {
-    if (!v.is_object() || v.size() != 2 || !v.contains("field") || !v.contains("equals") || !v["field"].is_string())
-      return "until: expected {\"field\": \"Kind.field\", \"equals\": VALUE}";
-    const auto t = step.find("timeout");
-    if (t == step.end() || !t->is_number() || t->get<double>() <= 0 || t->get<double>() > 1e6)
-      return "until needs a \"timeout\" in seconds above 0";
-  }
-  if (key == "set" && !(v.is_object() && !v.empty()))
-    return "set: expected {\"Kind.field\": VALUE, ...}, got " + engine::describeJson(v);
-  if (key == "pointer" && !(v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()))
-    return "pointer: expected [x, y] in interface units, got " + engine::describeJson(v);
+// Each check says why a step's value is malformed, or nothing when it is well formed.
+std::string checkFrames(const Json& step) {
+  const Json& v = step["frames"];
+  if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 100000000) return {};
+  return "frames: expected a whole number from 0, got " + describe(v);
+}
+
+std::string checkSeconds(const Json& step) {
+  const Json& v = step["seconds"];
+  if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 1e6) return {};
+  return "seconds: expected a number from 0, got " + describe(v);
+}
+
+std::string checkPress(const Json& step) {
+  const Json& v = step["press"];
+  return v.is_boolean() ? std::string() : "press: expected true or false, got " + describe(v);
+}
+
+std::string checkTap(const Json& step) {
+  const Json& v = step["tap"];
+  if (v.is_string() && !v.get_ref<const std::string&>().empty()) return {};
+  return "tap: expected an object path, got " + describe(v);
+}
+
+std::string checkCall(const Json& step) {
+  const Json& v = step["call"];
+  const std::string text = v.is_string() ? v.get<std::string>() : "";
+  if (text.find('.') == std::string::npos) return "call: expected \"Kind.Operation\", got " + describe(v);
+  const auto args = step.find("args");
+  if (args != step.end() && !(args->is_array() && args->size() <= 1))
+    return "args: expected a list of at most one argument, got " + describe(*args);
   return {};
+}
+
+std::string checkUntil(const Json& step) {
+  const Json& v = step["until"];
+  if (!v.is_object() || v.size() != 2 || !v.contains("field") || !v.contains("equals") || !v["field"].is_string())
+    return "until: expected {\"field\": \"Kind.field\", \"equals\": VALUE}";
+  const auto t = step.find("timeout");
+  if (t == step.end() || !t->is_number() || t->get<double>() <= 0 || t->get<double>() > 1e6)
+    return "until needs a \"timeout\" in seconds above 0";
+  return {};
+}
+
+std::string checkSet(const Json& step) {
+  const Json& v = step["set"];
+  if (v.is_object() && !v.empty()) return {};
+  return "set: expected {\"Kind.field\": VALUE, ...}, got " + describe(v);
+}
+
+std::string checkPointer(const Json& step) {
+  const Json& v = step["pointer"];
+  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) return {};
+  return "pointer: expected [x, y] in interface units, got " + describe(v);
 }
 
 // Frames that cover a span of seconds at the frame time.
@@ -103,14 +110,14 @@ class Scenario {
  public:
   Scenario(engine::World& world, double dt) : world_(world), dt_(dt) {}
 
-  // Runs the steps; false when one failed (error() says why).
+  // Checks every step, then runs them; false when one is malformed or failed (error() says why).
   bool run(const Json& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
       if (const std::string bad = checkStep(steps[i]); !bad.empty()) return fail(i, bad);
     }
     for (size_t i = 0; i < steps.size(); ++i) {
       std::string error;
-      if (!runStep(steps[i], error)) return fail(i, error);
+      if (!(this->*kindOf(steps[i])->run)(steps[i], error)) return fail(i, error);
     }
     return true;
   }
@@ -135,29 +142,48 @@ class Scenario {
     world_.input().setPointer({held_, position_});
   }
 
-  bool runStep(const Json& step, std::string& error) {
-    if (const auto it = step.find("frames"); it != step.end()) {
-      frames(it->get<long long>());
-      return true;
-    }
-    if (const auto it = step.find("seconds"); it != step.end()) {
-      frames(framesFor(it->get<double>(), dt_));
-      return true;
-    }
-    if (const auto it = step.find("press"); it != step.end()) {
-      setPointer(it->get<bool>(), position_);
-      return true;
-    }
-    if (const auto it = step.find("pointer"); it != step.end()) {
-      // Interface units are the pixels of the headless 1080 x 1920 screen.
-      setPointer(held_, {(*it)[0].get<float>(), (*it)[1].get<float>()});
-      return true;
-    }
-    if (const auto it = step.find("tap"); it != step.end()) return tap(it->get<std::string>(), error);
-    if (const auto it = step.find("call"); it != step.end()) return call(*it, step.value("args", Json::array()), error);
-    if (const auto it = step.find("set"); it != step.end()) return set(*it, error);
-    if (const auto it = step.find("until"); it != step.end()) return until(*it, step["timeout"].get<double>(), error);
+  // One kind of step: the key that names it, the extra key it may carry, and
+  // how it is checked before the script runs and run in its turn.
+  struct StepKind {
+    const char* key;
+    const char* extra;
+    std::string (*check)(const Json& step);
+    bool (Scenario::*run)(const Json& step, std::string& error);
+  };
+  static const StepKind kSteps[];
+
+  static const StepKind* kindOf(const Json& step);  // the kind of a well-formed step
+  static std::string checkStep(const Json& step);   // why a step is malformed, or empty
+
+  bool runFrames(const Json& step, std::string&) {
+    frames(step["frames"].get<long long>());
     return true;
+  }
+
+  bool runSeconds(const Json& step, std::string&) {
+    frames(framesFor(step["seconds"].get<double>(), dt_));
+    return true;
+  }
+
+  bool runPress(const Json& step, std::string&) {
+    setPointer(step["press"].get<bool>(), position_);
+    return true;
+  }
+
+  bool runPointer(const Json& step, std::string&) {
+    // Interface units are the pixels of the headless 1080 x 1920 screen.
+    const Json& at = step["pointer"];
+    setPointer(held_, {at[0].get<float>(), at[1].get<float>()});
+    return true;
+  }
+
+  bool runTap(const Json& step, std::string& error) { return tap(step["tap"].get<std::string>(), error); }
+  bool runCall(const Json& step, std::string& error) {
+    return call(step["call"], step.value("args", Json::array()), error);
+  }
+  bool runSet(const Json& step, std::string& error) { return set(step["set"], error); }
+  bool runUntil(const Json& step, std::string& error) {
+    return until(step["until"], step["timeout"].get<double>(), error);
   }
 
   // Presses and releases the pointer over the button's centre, one frame
@@ -305,6 +331,41 @@ class Scenario {
   Json error_;
 };
 
+// The order is the order of the "a step needs one of" message.
+const Scenario::StepKind Scenario::kSteps[] = {
+    {"frames", nullptr, checkFrames, &Scenario::runFrames},     // runs N frames
+    {"seconds", nullptr, checkSeconds, &Scenario::runSeconds},  // runs the frames S seconds take
+    {"press", nullptr, checkPress, &Scenario::runPress},        // holds or releases the pointer
+    {"tap", nullptr, checkTap, &Scenario::runTap},              // presses and releases over a button
+    {"call", "args", checkCall, &Scenario::runCall},            // calls an operation
+    {"until", "timeout", checkUntil, &Scenario::runUntil},      // runs frames until a field reads a value
+    {"set", nullptr, checkSet, &Scenario::runSet},              // sets fields
+    {"pointer", nullptr, checkPointer, &Scenario::runPointer},  // moves the pointer
+};
+
+const Scenario::StepKind* Scenario::kindOf(const Json& step) {
+  for (const StepKind& k : kSteps)
+    if (step.contains(k.key)) return &k;
+  return nullptr;
+}
+
+std::string Scenario::checkStep(const Json& step) {
+  if (!step.is_object()) return "a step is an object such as {\"frames\": 10}, not " + describe(step);
+  const StepKind* kind = nullptr;
+  std::string keys;
+  for (const StepKind& k : kSteps) {
+    keys += (keys.empty() ? "" : ", ") + std::string(k.key);
+    if (!step.contains(k.key)) continue;
+    if (kind) return std::string("a step has one action, not both \"") + kind->key + "\" and \"" + k.key + "\"";
+    kind = &k;
+  }
+  if (!kind) return "a step needs one of " + keys;
+  for (const auto& [key, value] : step.items())
+    if (key != kind->key && !(kind->extra && key == kind->extra))
+      return "unknown key \"" + key + "\" in a \"" + kind->key + "\" step";
+  return kind->check(step);
+}
+
 Json fieldsReport(engine::World& world) {
   // Exact kind name -> its instances in scene order.
   std::map<std::string, std::vector<engine::Component*>> byKind;
@@ -353,62 +414,56 @@ int badUse(const std::string& message) {
   return 2;
 }
 
-}  // namespace
-
-int runScenario(const Options& o) {
-  if (o.scene.empty() || o.script.empty() || o.report.empty())
-    return badUse("a scenario needs --scene, --script and --report");
+// Reads the script named on the command line; the problem with the arguments
+// or the script, or empty.
+std::string readScript(const Options& o, Json& steps) {
+  if (o.scene.empty() || o.script.empty() || o.report.empty()) return "a scenario needs --scene, --script and --report";
   if (o.scene.find("..") != std::string::npos || o.scene[0] == '/')
-    return badUse("--scene takes a scene name under assets/scenes, not '" + o.scene + "'");
-  Json steps;
+    return "--scene takes a scene name under assets/scenes, not '" + o.scene + "'";
   std::string error;
-  if (!engine::readJsonFile(o.script, steps, error)) return badUse(o.script + ": " + error);
-  if (!steps.is_array()) return badUse(o.script + ": a script is a JSON list of steps");
+  if (!engine::readJsonFile(o.script, steps, error)) return o.script + ": " + error;
+  if (!steps.is_array()) return o.script + ": a script is a JSON list of steps";
+  return {};
+}
 
-  registerComponents();
-  engine::World world;
-  std::unique_ptr<engine::FilePrefs> filePrefs;  // scenarios use memory prefs unless given a file
-  if (!o.prefsPath.empty()) {
-    filePrefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
-    world.setPrefs(filePrefs.get());
-  }
+// Writes the --pref values; the first that is not a number, or empty.
+std::string writePrefOverrides(const Options& o, engine::Prefs& prefs) {
   for (const auto& [key, text] : o.prefOverrides) {
     engine::Prefs::Value v;
-    if (!parsePref(text, v)) return badUse("--pref " + key + ": '" + text + "' is neither a whole number nor a number");
-    if (const int* i = std::get_if<int>(&v)) world.prefs().setInt(key, *i);
-    else world.prefs().setFloat(key, std::get<float>(v));
+    if (!parsePref(text, v)) return "--pref " + key + ": '" + text + "' is neither a whole number nor a number";
+    if (const int* i = std::get_if<int>(&v)) prefs.setInt(key, *i);
+    else prefs.setFloat(key, std::get<float>(v));
   }
-  engine::RecordingAnalytics analytics(&world.time().frameCount);
-  engine::RecordingVibrator vibrator(&world.time().frameCount);
-  world.services().set<engine::Analytics>(&analytics);
-  world.services().set<engine::Vibrator>(&vibrator);
-  if (o.seed) world.random().reseed(*o.seed);
+  return {};
+}
 
-  // The first load's errors go to stderr; later loads (by the game) to the log.
-  std::vector<std::string> loadErrors;
+// Loads the scene by its build index when the table lists it, else by file.
+// The first load's errors go to stderr (false); later loads, by the game, write
+// theirs to the log.
+bool loadScenarioScene(engine::World& world, const std::string& scene) {
+  struct FirstLoad {
+    bool done = false;
+    std::vector<std::string> errors;
+  };
+  auto first = std::make_shared<FirstLoad>();
   const engine::SceneFolder folder = sceneFolder();
   std::vector<std::string> names;
-  if (!engine::readSceneTable(folder, names, loadErrors)) {
-    for (const auto& e : loadErrors) std::fprintf(stderr, "%s\n", e.c_str());
-    return 2;
+  if (engine::readSceneTable(folder, names, first->errors)) {
+    world.setScenes(names, engine::folderSource(folder, [first](engine::World& w, const std::string& e) {
+                      if (first->done) w.log().write(e);
+                      else first->errors.push_back(e);
+                    }));
+    const auto inTable = std::find(names.begin(), names.end(), scene);
+    if (inTable != names.end()) world.loadScene(static_cast<int>(inTable - names.begin()));
+    else engine::loadSceneFile(world, engine::sceneFile(folder, scene), first->errors);
   }
-  bool firstLoad = true;
-  world.setScenes(names, engine::folderSource(folder, [&](engine::World& w, const std::string& e) {
-                    if (firstLoad) loadErrors.push_back(e);
-                    else w.log().write(e);
-                  }));
-  const auto inTable = std::find(names.begin(), names.end(), o.scene);
-  if (inTable != names.end()) world.loadScene(static_cast<int>(inTable - names.begin()));
-  else engine::loadSceneFile(world, engine::sceneFile(folder, o.scene), loadErrors);
-  firstLoad = false;
-  if (!loadErrors.empty()) {
-    for (const auto& e : loadErrors) std::fprintf(stderr, "%s\n", e.c_str());
-    return 2;
-  }
+  first->done = true;
+  for (const auto& e : first->errors) std::fprintf(stderr, "%s\n", e.c_str());
+  return first->errors.empty();
+}
 
-  Scenario scenario(world, o.dt);
-  const bool ok = scenario.run(steps);
-
+Json scenarioReport(engine::World& world, const engine::RecordingAnalytics& analytics,
+                    const engine::RecordingVibrator& vibrator) {
   Json report = Json::object();
   report["prefs"] = prefsReport(world.prefs());
   report["log"] = world.log().lines();
@@ -424,8 +479,34 @@ int runScenario(const Options& o) {
   report["timeScale"] = engine::shortestDouble(world.time().timeScale);
   const engine::Vec3 g = world.system<engine::PhysicsWorld>().gravity();
   report["gravity"] = {engine::shortestDouble(g.x), engine::shortestDouble(g.y), engine::shortestDouble(g.z)};
-  if (!ok) report["error"] = scenario.error();
+  return report;
+}
 
+}  // namespace
+
+int runScenario(const Options& o) {
+  Json steps;
+  if (const std::string bad = readScript(o, steps); !bad.empty()) return badUse(bad);
+
+  registerComponents();
+  engine::World world;
+  std::unique_ptr<engine::FilePrefs> filePrefs;  // scenarios use memory prefs unless given a file
+  if (!o.prefsPath.empty()) {
+    filePrefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
+    world.setPrefs(filePrefs.get());
+  }
+  if (const std::string bad = writePrefOverrides(o, world.prefs()); !bad.empty()) return badUse(bad);
+  engine::RecordingAnalytics analytics(&world.time().frameCount);
+  engine::RecordingVibrator vibrator(&world.time().frameCount);
+  world.services().set<engine::Analytics>(&analytics);
+  world.services().set<engine::Vibrator>(&vibrator);
+  if (o.seed) world.random().reseed(*o.seed);
+  if (!loadScenarioScene(world, o.scene)) return 2;
+
+  Scenario scenario(world, o.dt);
+  const bool ok = scenario.run(steps);
+  Json report = scenarioReport(world, analytics, vibrator);
+  if (!ok) report["error"] = scenario.error();
   std::ofstream out(o.report, std::ios::binary | std::ios::trunc);
   out << report.dump(2) << "\n";
   if (!out.flush()) return badUse(o.report + ": cannot be written");

@@ -24,6 +24,13 @@ using engine::Vec3;
 
 namespace {
 
+constexpr int kHeightStepsFromLevel = 5;               // courses climb and drop from this level counter on
+const Vec3 kCameraRigStart(1.67f, 7.71f, 2.68f);       // where each new level's camera rig starts
+constexpr float kColorSwitchLift = 50;                 // a block's colour switch waits this far above it
+constexpr float kEndBlockBack = 7;                     // the end block sits this far before the course's end
+constexpr float kEndTowerLeft = 15, kEndTowerUp = 10;  // an end tower from the cursor, before its distance
+constexpr int kEndTowerHeightJitter = 10;              // end towers stand up to this much above or below the end
+
 // Blocks of a level by its counter.
 int levelSizeFor(int currentLevel) {
   if (currentLevel < 2) return 2;
@@ -236,87 +243,112 @@ void LevelGenerator::deletaAllCoins() {
 void LevelGenerator::createLevel(const std::optional<std::vector<int>>& lastLevelOrder) {
   setText(menuLeveltxt, "Level " + std::to_string(CurrentLevel + 1));
   levelSize = levelSizeFor(CurrentLevel);
-  // The scene loader refuses such data; a course built in code is checked here too.
-  if (Blocks.size() < static_cast<size_t>(levelSize) || !origin) {
-    world().log().write("LevelGenerator: no course built: needs origin and at least " + std::to_string(levelSize) +
-                        " block templates, has " + std::to_string(Blocks.size()));
+  if (!canBuildCourse()) return;
+  const bool heightSteps = useHeightSteps();
+  const bool newLevel = !lastLevelOrder;
+  const bool drawn = newLevel || !keepsOrder(*lastLevelOrder);
+  startCourse(newLevel);
+  for (int i = 0; i < levelSize; ++i) {
+    const int index = drawn ? GetRandomBlock() : lastLevelOrder->at(static_cast<size_t>(i));
+    placeBlock(index, i == levelSize - 1, heightSteps);
+  }
+  placeEndTowers();
+}
+
+// The scene loader refuses such data; a course built in code is checked here too.
+bool LevelGenerator::canBuildCourse() {
+  if (Blocks.size() >= static_cast<size_t>(levelSize) && origin) return true;
+  world().log().write("LevelGenerator: no course built: needs origin and at least " + std::to_string(levelSize) +
+                      " block templates, has " + std::to_string(Blocks.size()));
+  return false;
+}
+
+bool LevelGenerator::useHeightSteps() {
+  if (CurrentLevel < kHeightStepsFromLevel) return false;
+  if (heightRangeHasSteps(verticalSeparationMin, verticalSeparationMax)) return true;
+  world().log().write("LevelGenerator: height steps left out: verticalSeparationMin/Max hold no step of 1 unit");
+  return false;
+}
+
+// Whether a rebuild can lay the previous order again; when not, a new one is drawn.
+bool LevelGenerator::keepsOrder(const std::vector<int>& order) {
+  if (orderFits(order)) return true;
+  world().log().write("LevelGenerator: the previous block order does not fit this level; drawing a new one");
+  previousNumbers.clear();
+  return false;
+}
+
+// Puts the layout cursor at the origin, lays the soda block and, for a new
+// level, a fresh camera rig and the level labels.
+void LevelGenerator::startCourse(bool newLevel) {
+  const SceneObject* first = Blocks[0].get();
+  lastPos = origin->position() + Vec3(0, 0, 0.5f * (first ? first->localScale().z : 0));
+  if (sodaBlock) placeUnderLevel(world().clone(*sodaBlock.get()));
+  if (!newLevel) return;
+  if (CameraFollow) {
+    SceneObject& rig = CameraFollow->object();
+    world().clone(rig, kCameraRigStart, rig.rotation())->setActive(true);
+  }
+  if (Player) Player->FindCamera();
+  setText(textCurrentLevel, std::to_string(CurrentLevel + 1));
+  setText(textNextLevel, std::to_string(CurrentLevel + 2));
+  previousNumbers.clear();
+}
+
+// Lays Blocks[index] at the cursor with its colour switch and tower, then
+// moves the cursor on (past the last block, the end block).
+void LevelGenerator::placeBlock(int index, bool last, bool heightSteps) {
+  selected = Blocks.at(static_cast<size_t>(index));
+  if (!selected) {
+    world().log().write("LevelGenerator: Blocks entry " + std::to_string(index) + " is not set; block skipped");
     return;
   }
-  const bool heightSteps = CurrentLevel >= 5 && heightRangeHasSteps(verticalSeparationMin, verticalSeparationMax);
-  if (CurrentLevel >= 5 && !heightSteps)
-    world().log().write("LevelGenerator: height steps left out: verticalSeparationMin/Max hold no step of 1 unit");
-  const bool newLevel = !lastLevelOrder;
-  bool drawn = newLevel;
-  if (!newLevel && !orderFits(*lastLevelOrder)) {
-    world().log().write("LevelGenerator: the previous block order does not fit this level; drawing a new one");
-    previousNumbers.clear();
-    drawn = true;
+  SceneObject* block = world().clone(*selected.get(), lastPos, selected->rotation());
+  if (colorSwitchTemplate)
+    world()
+        .clone(*colorSwitchTemplate.get(), lastPos + Vec3(0, kColorSwitchLift, 0), colorSwitchTemplate->rotation())
+        ->setActive(true);
+  placeUnderLevel(block);
+  if (generateTowers && tower) {
+    const float h = world().random().range(towerHorizontalSeparationMin, towerHorizontalSeparationMax);
+    const float v = world().random().range(towerVerticalSeparationMin, towerVerticalSeparationMax);
+    m_tower = world().clone(*tower.get(), Vec3(lastPos.x + h, lastPos.y + v, lastPos.z), tower->rotation());
   }
-  for (int i = 0; i < levelSize; ++i) {
-    if (i == 0) {
-      const SceneObject* first = Blocks[0].get();
-      lastPos = origin->position() + Vec3(0, 0, 0.5f * (first ? first->localScale().z : 0));
-      if (sodaBlock) placeUnderLevel(world().clone(*sodaBlock.get()));
-      if (newLevel) {
-        if (CameraFollow) {
-          SceneObject& rig = CameraFollow->object();
-          world().clone(rig, Vec3(1.67f, 7.71f, 2.68f), rig.rotation())->setActive(true);
-        }
-        if (Player) Player->FindCamera();
-        setText(textCurrentLevel, std::to_string(CurrentLevel + 1));
-        setText(textNextLevel, std::to_string(CurrentLevel + 2));
-        previousNumbers.clear();
-      }
-    }
-    const int index = drawn ? GetRandomBlock() : (*lastLevelOrder)[static_cast<size_t>(i)];
+  if (last) endCourseAfter(*block);
+  else moveCursorPast(*block, heightSteps);
+  if (generateTowers && m_tower) placeUnderLevel(m_tower.get());
+}
 
-    selected = Blocks[static_cast<size_t>(index)];
-    if (!selected) {
-      world().log().write("LevelGenerator: Blocks entry " + std::to_string(index) + " is not set; block skipped");
-      continue;
-    }
-    SceneObject* block = world().clone(*selected.get(), lastPos, selected->rotation());
-    if (colorSwitchTemplate)
-      world()
-          .clone(*colorSwitchTemplate.get(), lastPos + Vec3(0, 50, 0), colorSwitchTemplate->rotation())
-          ->setActive(true);
-    placeUnderLevel(block);
-
-    if (generateTowers && tower) {
-      const float h = world().random().range(towerHorizontalSeparationMin, towerHorizontalSeparationMax);
-      const float v = world().random().range(towerVerticalSeparationMin, towerVerticalSeparationMax);
-      m_tower = world().clone(*tower.get(), Vec3(lastPos.x + h, lastPos.y + v, lastPos.z), tower->rotation());
-    }
-
-    const Vec3 p = block->position();
-    const float s = block->localScale().z;
-    if (i < levelSize - 1) {
-      float dy = 0;
-      if (heightSteps) {
-        do { dy = world().random().range(verticalSeparationMin, verticalSeparationMax); } while (dy > -1 && dy < 1);
-      }
-      const float g = world().random().range(horizontalSeparationMin, horizontalSeparationMax);
-      lastPos = Vec3(p.x, p.y + dy, p.z + s + g);
-    } else {
-      lastPos = Vec3(p.x, p.y, p.z + 0.5f * s);
-      if (endBlock)
-        placeUnderLevel(
-            world().clone(*endBlock.get(), Vec3(lastPos.x, lastPos.y, lastPos.z - 7), endBlock->rotation()));
-    }
-
-    if (generateTowers && m_tower) placeUnderLevel(m_tower.get());
+// The next block starts a random gap beyond this one, a height step up or down when steps are on.
+void LevelGenerator::moveCursorPast(const SceneObject& block, bool heightSteps) {
+  const Vec3 p = block.position();
+  float dy = 0;
+  if (heightSteps) {
+    do { dy = world().random().range(verticalSeparationMin, verticalSeparationMax); } while (dy > -1 && dy < 1);
   }
+  const float g = world().random().range(horizontalSeparationMin, horizontalSeparationMax);
+  lastPos = Vec3(p.x, p.y + dy, p.z + block.localScale().z + g);
+}
 
-  if (endTowersAmount >= 1 && bigTower) {
-    const float x0 = lastPos.x, y0 = lastPos.y;
-    const engine::Quat towerRotation = tower ? tower->rotation() : bigTower->rotation();
-    for (int k = 1; k <= endTowersAmount; ++k) {
-      SceneObject* big =
-          world().clone(*bigTower.get(), Vec3(lastPos.x - 15, lastPos.y + 10, lastPos.z + endDistance), towerRotation);
-      const int r = world().random().range(-10, 10);
-      lastPos = Vec3(x0, y0 + static_cast<float>(r), big->position().z + endDistance);
-      placeUnderLevel(big);
-    }
+void LevelGenerator::endCourseAfter(const SceneObject& block) {
+  const Vec3 p = block.position();
+  lastPos = Vec3(p.x, p.y, p.z + 0.5f * block.localScale().z);
+  if (endBlock)
+    placeUnderLevel(
+        world().clone(*endBlock.get(), Vec3(lastPos.x, lastPos.y, lastPos.z - kEndBlockBack), endBlock->rotation()));
+}
+
+// Big towers line up beyond the end, each at a random height around the end's.
+void LevelGenerator::placeEndTowers() {
+  if (endTowersAmount < 1 || !bigTower) return;
+  const float x0 = lastPos.x, y0 = lastPos.y;
+  const engine::Quat towerRotation = tower ? tower->rotation() : bigTower->rotation();
+  for (int k = 1; k <= endTowersAmount; ++k) {
+    const Vec3 at(lastPos.x - kEndTowerLeft, lastPos.y + kEndTowerUp, lastPos.z + endDistance);
+    SceneObject* big = world().clone(*bigTower.get(), at, towerRotation);
+    const int r = world().random().range(-kEndTowerHeightJitter, kEndTowerHeightJitter);
+    lastPos = Vec3(x0, y0 + static_cast<float>(r), big->position().z + endDistance);
+    placeUnderLevel(big);
   }
 }
 

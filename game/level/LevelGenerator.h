@@ -107,6 +107,15 @@ class LevelGenerator : public engine::Component {
  private:
   engine::Sequence LetReview();
   bool orderFits(const std::vector<int>& order) const;
+  // The steps of createLevel, in order.
+  bool canBuildCourse();
+  bool useHeightSteps();
+  bool keepsOrder(const std::vector<int>& order);
+  void startCourse(bool newLevel);
+  void placeBlock(int index, bool last, bool heightSteps);
+  void moveCursorPast(const engine::SceneObject& block, bool heightSteps);
+  void endCourseAfter(const engine::SceneObject& block);
+  void placeEndTowers();
   engine::SceneObject* placeUnderLevel(engine::SceneObject* clone);
   void showChest(engine::Picture* picture);
   void setMusicVolume(float volume);
