@@ -34,11 +34,10 @@ namespace {
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr double kRunTimeout = 240;     // game seconds before a run counts as stuck
-constexpr float kClearance = 0.35f;     // how far above an obstacle the bot likes to pass
-constexpr float kReaction = 0.3f;       // seconds it allows for the jet to get going
-constexpr float kLineHalfWidth = 0.5f;  // the runner's line is this wide either side of its x
-constexpr float kBand = 0.3f;           // keeps holding this far above what it needs, so it does not flutter
+constexpr double kRunTimeout = 240;  // game seconds before a run counts as stuck
+constexpr float kClearance = 0.35f;  // how far above an obstacle the bot likes to pass
+constexpr float kReaction = 0.3f;    // seconds it allows for the jet to get going
+constexpr float kBand = 0.3f;        // keeps holding this far above what it needs, so it does not flutter
 
 struct Box {
   Vec3 min, max;

@@ -46,7 +46,14 @@ std::string badNameReason(const std::string& name) {
   return {};
 }
 
+// GCC 12 at -O3 warns that the copy inside "#" + path may overlap (-Wrestrict):
+// a known false positive of its string inlining, since the two never share memory.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)  // clang has no such warning
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 std::string objectPath(const SceneObject& o) { return o.isTemplate() ? "#" + o.path() : o.path(); }
+#pragma GCC diagnostic pop
 
 std::string referenceText(const Tracked* target) {
   if (!target) return {};

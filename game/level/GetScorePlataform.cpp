@@ -24,10 +24,17 @@ void GetScorePlataform::reflect(engine::Reflect<GetScorePlataform>& r) {
       .FIZZ_FIELD(G::changed);
 }
 
+// GCC 12 at -O3 warns that the copy inside "X" + number may overlap (-Wrestrict):
+// a known false positive of its string inlining, since the two never share memory.
+#pragma GCC diagnostic push
+#if defined(__GNUC__) && !defined(__clang__)  // clang has no such warning
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void GetScorePlataform::setScore(int score) {
   m_Score = score;
   if (text) text->text = "X" + std::to_string(score);
 }
+#pragma GCC diagnostic pop
 
 void GetScorePlataform::onFirstFrame() {
   player = world().findFirst<Player>();
