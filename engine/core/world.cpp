@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/core/assert.h"
+
 namespace engine {
 
 namespace {
@@ -222,6 +224,7 @@ void World::runFirstFrames() {
 }
 
 void World::frame(double realDt) {
+  FIZZ_ASSERT(!inFrame_, "World::frame called from inside a frame");
   inFrame_ = true;
   time_.frameCount++;
   time_.unscaledDeltaTime = static_cast<float>(realDt);

@@ -12,8 +12,9 @@ struct Outcome {
   std::string out;
 };
 
-inline Outcome run(const std::string& args) {
-  const std::string cmd = std::string(FIZZ_BINARY) + " " + args + " 2>&1";
+// Runs the binary with args, in the folder dir when one is given.
+inline Outcome run(const std::string& args, const std::string& dir = {}) {
+  const std::string cmd = (dir.empty() ? "" : "cd '" + dir + "' && ") + std::string(FIZZ_BINARY) + " " + args + " 2>&1";
   FILE* p = ::popen(cmd.c_str(), "r");
   std::string out;
   char buf[512];
