@@ -95,9 +95,19 @@ struct BasicFieldInfo {
   std::string name;
   std::shared_ptr<const TypeDesc> type;
   std::function<void*(Base&)> address;
+  // A whole number chosen among the entries of a list found along this path
+  // (engine/scene/choice.h); empty for a free value.
+  std::string choice;
 };
 using FieldInfo = BasicFieldInfo<Component>;
 using AssetFieldInfo = BasicFieldInfo<Asset>;
+
+// A process-wide value of a component kind (a static member), for the inspector.
+struct StaticInfo {
+  std::string name;
+  std::shared_ptr<const TypeDesc> type;
+  void* address = nullptr;
+};
 
 struct OpInfo {
   std::string name;
@@ -112,6 +122,7 @@ struct ComponentType {
   std::function<bool(const Component&)> isInstance;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  std::vector<StaticInfo> statics;
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
 };
@@ -159,7 +170,7 @@ template <class T>
 class Reflect {
  public:
   using Base = std::conditional_t<std::is_base_of_v<Asset, T>, Asset, Component>;
-  explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops) {}
+  explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops), statics_(&t.statics) {}
   explicit Reflect(AssetType& t) : fields_(t.fields) {}
   template <class M>
   Reflect& field(std::string name, M T::*member) {
@@ -178,6 +189,18 @@ class Reflect {
     d->setEnum = [](void* p, int v) { *static_cast<E*>(p) = static_cast<E>(v); };
     d->copy = [](void* dst, const void* src) { *static_cast<E*>(dst) = *static_cast<const E*>(src); };
     fields_.push_back({std::move(name), d, [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
+    return *this;
+  }
+  // The field declared last takes its value among the entries of the list at
+  // listPath (engine/scene/choice.h); the loader refuses a value outside it.
+  Reflect& choice(const char* listPath) {
+    fields_.back().choice = listPath;
+    return *this;
+  }
+  // A static member shown and edited by the inspector.
+  template <class M>
+  Reflect& staticField(const char* name, M* address) {
+    statics_->push_back({name, FieldType<M>::describe(), address});
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
@@ -207,6 +230,7 @@ class Reflect {
  private:
   std::vector<BasicFieldInfo<Base>>& fields_;
   std::vector<OpInfo>* ops_ = nullptr;
+  std::vector<StaticInfo>* statics_ = nullptr;
 };
 
 template <class T>

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/world.h"
+#include "engine/scene/choice.h"
 #include "engine/scene/field_json.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_path.h"
@@ -548,6 +549,10 @@ class Loader {
       std::vector<std::string> problems;
       c->validate(problems);
       for (const auto& p : problems) fail(src, &o, std::string(c->kind()) + ": " + p);
+      if (!c->type()) continue;
+      for (const FieldInfo& f : c->type()->fields)
+        if (!f.choice.empty())
+          for (const auto& p : checkChoice(world_, *c, f)) fail(src, &o, std::string(c->kind()) + "." + f.name + ": " + p);
     }
     for (const auto& ch : o.children()) validate(*ch, src);
   }

@@ -1,0 +1,112 @@
+#include "engine/scene/choice.h"
+
+#include <sstream>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/scene/field_json.h"
+#include "engine/scene/scene_path.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, sep);) parts.push_back(part);
+  return parts;
+}
+
+// The one component of a kind: the first active one in scene order, or the
+// first at all while a scene is still being built.
+const Component* oneOfKind(const World& world, const std::string& kind) {
+  const Component* active = nullptr;
+  const Component* any = nullptr;
+  world.forEachObject([&](SceneObject& o) {
+    const Component* c = componentOfKind(o, kind);
+    if (!c) return;
+    if (!any) any = c;
+    if (!active && o.activeInHierarchy() && !o.markedForDestruction()) active = c;
+  });
+  return active ? active : any;
+}
+
+std::string entryName(const TypeDesc& d, void* slot, size_t index) {
+  switch (d.kind) {
+    case FieldKind::Object:
+    case FieldKind::Template:
+    case FieldKind::ComponentRef: {
+      Tracked* t = d.getRef(slot);
+      if (const auto* o = dynamic_cast<SceneObject*>(t)) return o->name;
+      if (const auto* c = dynamic_cast<Component*>(t)) return c->object().name;
+      break;
+    }
+    case FieldKind::Asset:
+      if (const Asset* a = d.getAsset(slot)) return a->name;
+      break;
+    case FieldKind::Text:
+      return *static_cast<const std::string*>(slot);
+    default:
+      break;
+  }
+  return "#" + std::to_string(index);
+}
+
+std::vector<int> intValues(const FieldInfo& field, Component& owner) {
+  void* slot = field.address(owner);
+  if (field.type->kind == FieldKind::Int) return {*static_cast<const int*>(slot)};
+  std::vector<int> values;
+  if (field.type->kind == FieldKind::List && field.type->element->kind == FieldKind::Int)
+    for (size_t i = 0; i < field.type->size(slot); ++i) values.push_back(*static_cast<const int*>(field.type->at(slot, i)));
+  return values;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> choiceEntries(const World& world, const Component& owner,
+                                                      const FieldInfo& field, std::string& why) {
+  const std::vector<std::string> steps = split(field.choice, '.');
+  if (steps.size() < 2) return (why = "'" + field.choice + "' names no list", std::nullopt);
+  const Component* at = steps[0].empty() ? &owner : oneOfKind(world, steps[0]);
+  if (!at) return (why = "the scene has no " + steps[0], std::nullopt);
+  for (size_t i = 1; i < steps.size(); ++i) {
+    const FieldInfo* f = at->type() ? at->type()->field(steps[i]) : nullptr;
+    if (!f) return (why = std::string(at->kind()) + " has no field '" + steps[i] + "'", std::nullopt);
+    void* slot = f->address(const_cast<Component&>(*at));
+    if (i + 1 == steps.size()) {
+      if (f->type->kind != FieldKind::List) return (why = steps[i] + " is not a list", std::nullopt);
+      std::vector<std::string> names;
+      for (size_t e = 0; e < f->type->size(slot); ++e) names.push_back(entryName(*f->type->element, f->type->at(slot, e), e));
+      return names;
+    }
+    at = f->type->kind == FieldKind::ComponentRef ? dynamic_cast<const Component*>(f->type->getRef(slot)) : nullptr;
+    if (!at) return (why = steps[i] + " refers to no component", std::nullopt);
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> checkChoice(const World& world, const Component& owner, const FieldInfo& field) {
+  std::string why;
+  const auto entries = choiceEntries(world, owner, field, why);
+  if (!entries) return {};
+  std::vector<std::string> problems;
+  for (const int v : intValues(field, const_cast<Component&>(owner)))
+    if (v < 0 || size_t(v) >= entries->size())
+      problems.push_back(std::to_string(v) + " is not one of the " +
+                         std::to_string(entries->size()) + " entries of " + field.choice +
+                         (entries->empty() ? "" : " (0 to " + std::to_string(entries->size() - 1) + ")"));
+  return problems;
+}
+
+std::optional<std::string> chosenEntry(const World& world, const Component& owner, const FieldInfo& field) {
+  if (field.type->kind != FieldKind::Int) return std::nullopt;
+  std::string why;
+  const auto entries = choiceEntries(world, owner, field, why);
+  const int v = *static_cast<const int*>(field.address(const_cast<Component&>(owner)));
+  if (!entries || v < 0 || size_t(v) >= entries->size()) return std::nullopt;
+  return (*entries)[size_t(v)];
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+// Choice fields: a whole number that picks an entry of a list found elsewhere
+// in the scene. The declaration names the list by a path of fields:
+//   ".Blocks"             the field Blocks of the same component
+//   "Player.HATS"         the field HATS of the one Player in the scene
+//   "Kind.ref.list"       through a component reference of that component
+// The loader refuses a value outside the list, the inspector offers the
+// entries by name and the scenario report names the chosen entry.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/reflect.h"
+
+namespace engine {
+
+class World;
+
+// The names of the entries of the list a choice field names (an object's or
+// asset's name, a text, otherwise "#index"); nothing, with why, when the
+// list cannot be found.
+std::optional<std::vector<std::string>> choiceEntries(const World& world, const Component& owner,
+                                                      const FieldInfo& field, std::string& why);
+
+// Every value of a choice field (an int, or each int of a list) outside its
+// list, as messages for the loader; none when the list is not in the scene.
+std::vector<std::string> checkChoice(const World& world, const Component& owner, const FieldInfo& field);
+
+// The name of the entry a choice field's int value picks; nothing when the
+// list is absent or the value is out of range.
+std::optional<std::string> chosenEntry(const World& world, const Component& owner, const FieldInfo& field);
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#pragma once
+// Equipment as data, the shape of a store's wares: a rack of hats, colours and
+// upgrades, and an outfit that picks from it by number through choice fields.
+#include "engine/core/component.h"
+#include "engine/core/reflect.h"
+
+namespace scene_test {
+
+struct Upgrade : engine::Asset {
+  static constexpr const char* kAssetType = "Upgrade";
+  const char* assetType() const override { return kAssetType; }
+  int price = 0;
+  static void reflect(engine::Reflect<Upgrade>& r) { r.field("price", &Upgrade::price); }
+};
+
+class EquipmentRack : public engine::Component {
+  FIZZ_COMPONENT(EquipmentRack)
+  static void reflect(engine::Reflect<EquipmentRack>& r) {
+    r.field("hats", &EquipmentRack::hats)
+        .field("colours", &EquipmentRack::colours)
+        .field("upgrades", &EquipmentRack::upgrades)
+        .field("titles", &EquipmentRack::titles);
+  }
+  std::vector<engine::Template> hats;
+  std::vector<engine::Color> colours;
+  std::vector<Upgrade*> upgrades;
+  std::vector<std::string> titles;
+};
+
+class Outfit : public engine::Component {
+  FIZZ_COMPONENT(Outfit)
+  static void reflect(engine::Reflect<Outfit>& r) {
+    r.field("hat", &Outfit::hat)
+        .choice("EquipmentRack.hats")
+        .field("colour", &Outfit::colour)
+        .choice("EquipmentRack.colours")
+        .field("upgrades", &Outfit::upgrades)
+        .choice("EquipmentRack.upgrades")
+        .field("rack", &Outfit::rack)
+        .field("title", &Outfit::title)
+        .choice(".rack.titles")
+        .field("worn", &Outfit::worn)
+        .staticField("speed", &Outfit::speed);
+  }
+  int hat = 0;
+  int colour = 0;
+  std::vector<int> upgrades;
+  engine::Ref<EquipmentRack> rack;
+  int title = 0;
+  int worn = -1;  // the hat as the game last saw it
+  inline static float speed = 4.5f;
+
+  void onFrame() override { worn = hat; }
+};
+
+inline void registerEquipment() {
+  engine::Registry::instance().add<EquipmentRack>();
+  engine::Registry::instance().add<Outfit>();
+  engine::Registry::instance().addAsset<Upgrade>();
+}
+
+}  // namespace scene_test
