@@ -14,6 +14,7 @@
 #include "game/runner/Player.h"
 #include "platform/glfw/desktop_loop.h"
 #include "platform/glfw/glfw_window.h"
+#include "platform/glfw/inspector_panel.h"
 
 namespace app {
 
@@ -103,10 +104,13 @@ int runDesktopApp(const Options& options) {
     if (options.seed) world.random().reseed(*options.seed);
     startGame(world);
   });
+  platform::InspectorPanel inspector(window, runtime.world(), options.inspector);
+  window.setOverlay(&inspector);
   if (options.beatPlay) runtime.setInputScript(BeatFinger());
   if (options.autoplay) runtime.setInputScript(windowFinger(options.levels, false));
   const auto times = options.autoplay ? runAutoplayWindow(window, runtime, options)
                                       : platform::runDesktopLoop(window, runtime, options.frames);
+  window.setOverlay(nullptr);
   runtime.shutdown();
   std::printf("desktop: %zu frames, first frame after %.1f ms, cpu ms per frame median %.3f p99 %.3f\n",
               times.ms.size(), times.firstFrameMs, times.median(), times.percentile(99));

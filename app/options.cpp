@@ -28,7 +28,7 @@ bool toDouble(const std::string& s, double& out) {
 }  // namespace
 
 const char* usage() {
-  return "usage: fizzjet [--prefs FILE] [--frames N] [--beat-play | --autoplay [--levels N]]\n"
+  return "usage: fizzjet [--prefs FILE] [--frames N] [--inspector] [--beat-play | --autoplay [--levels N]]\n"
          "       fizzjet --headless [--frames N] [--dt SECONDS] [--seed N] [--prefs FILE]\n"
          "       fizzjet --headless --scene NAME --script SCRIPT.json --report REPORT.json\n"
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
@@ -55,6 +55,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     else if (a == "--autoplay") o.autoplay = true;
     else if (a == "--beat-play") o.beatPlay = true;
     else if (a == "--flight") o.flight = true;
+    else if (a == "--inspector") o.inspector = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;

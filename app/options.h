@@ -20,6 +20,7 @@ struct Options {
   bool autoplay = false;                                           // --autoplay
   bool beatPlay = false;  // --beat-play: a window plays itself, for frame-time figures
   bool flight = false;    // --flight: one hold flown at several frame rates
+  bool inspector = false;  // --inspector: the window opens with its inspector shown (F1 toggles it)
   int levels = 1;         // --levels N
   int startLevel = -1;    // --start-level L
   bool help = false;

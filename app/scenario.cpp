@@ -14,6 +14,7 @@
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/choice.h"
 #include "engine/scene/field_json.h"
 #include "engine/scene/scene_path.h"
 #include "engine/services/analytics.h"
@@ -384,6 +385,26 @@ Json fieldsReport(engine::World& world) {
   return out;
 }
 
+// The entry each choice field picks, by object path and field
+// ("Store/Hat2:StoreButton.hatNumber": "Crown"); fields keeps the numbers.
+Json choicesReport(engine::World& world) {
+  Json out = Json::object();
+  std::map<std::string, int> seen;
+  world.forEachObject([&](engine::SceneObject& o) {
+    for (const auto& c : o.components()) {
+      if (!c->type()) continue;
+      for (const engine::FieldInfo& f : c->type()->fields) {
+        const auto entry = f.choice.empty() ? std::nullopt : engine::chosenEntry(world, *c, f);
+        if (!entry) continue;
+        std::string key = engine::objectPath(o) + ":" + c->kind() + "." + f.name;
+        if (const int n = ++seen[key]; n > 1) key += " #" + std::to_string(n);
+        out[key] = *entry;
+      }
+    }
+  });
+  return out;
+}
+
 Json objectsReport(engine::World& world) {
   Json out = Json::object();
   std::map<std::string, int> seen;
@@ -475,6 +496,7 @@ Json scenarioReport(engine::World& world, const engine::RecordingAnalytics& anal
   for (const auto& p : vibrator.pulses()) haptics.push_back({{"ms", p.milliseconds}, {"frame", p.frame}});
   report["haptics"] = haptics;
   report["fields"] = fieldsReport(world);
+  report["choices"] = choicesReport(world);
   report["objects"] = objectsReport(world);
   report["timeScale"] = engine::shortestDouble(world.time().timeScale);
   const engine::Vec3 g = world.system<engine::PhysicsWorld>().gravity();

@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/window_setup.h"
 #include "engine/render/device/runtime.h"
+#include "engine/scene/inspector.h"
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
 #include "game/level/LevelGenerator.h"
@@ -99,6 +100,12 @@ int runWebApp(const Options& options) {
   });
   if (const int levels = autoplayLevels()) runtime.setInputScript(windowFinger(levels, true));
   platform::setStateProbe([] { return stateJson(runtime.world()); });
+  platform::setInspector([](const std::string& text) {
+    engine::Json request;
+    std::string error;
+    if (!engine::parseJson(text, request, error)) return engine::Json{{"error", error}}.dump();
+    return engine::inspect::handle(runtime.world(), request).dump();
+  });
   platform::runWebLoop(runtime);
   return 0;
 }

@@ -96,8 +96,10 @@ struct BasicFieldInfo {
   std::shared_ptr<const TypeDesc> type;
   std::function<void*(Base&)> address;
   // A whole number chosen among the entries of a list found along this path
-  // (engine/scene/choice.h); empty for a free value.
+  // (engine/scene/choice.h); empty for a free value. With choiceBy, the path
+  // holds alternatives split by '|' and that enum field picks one.
   std::string choice;
+  std::string choiceBy;
 };
 using FieldInfo = BasicFieldInfo<Component>;
 using AssetFieldInfo = BasicFieldInfo<Asset>;
@@ -193,8 +195,9 @@ class Reflect {
   }
   // The field declared last takes its value among the entries of the list at
   // listPath (engine/scene/choice.h); the loader refuses a value outside it.
-  Reflect& choice(const char* listPath) {
+  Reflect& choice(const char* listPath, const char* byEnumField = "") {
     fields_.back().choice = listPath;
+    fields_.back().choiceBy = byEnumField;
     return *this;
   }
   // A static member shown and edited by the inspector.

@@ -63,12 +63,31 @@ std::vector<int> intValues(const FieldInfo& field, Component& owner) {
   return values;
 }
 
+// The list path in force: the declared one, or the alternative that the
+// selecting enum field's value picks.
+std::optional<std::string> listPath(const Component& owner, const FieldInfo& field, std::string& why) {
+  if (field.choiceBy.empty()) return field.choice;
+  const FieldInfo* by = owner.type() ? owner.type()->field(field.choiceBy) : nullptr;
+  if (!by || by->type->kind != FieldKind::Enum) return (why = field.choiceBy + " is not an enum field", std::nullopt);
+  const int v = by->type->getEnum(by->address(const_cast<Component&>(owner)));
+  const std::vector<std::string> paths = split(field.choice, '|');
+  if (v < 0 || size_t(v) >= paths.size()) return (why = field.choiceBy + " picks no list", std::nullopt);
+  return paths[size_t(v)];
+}
+
 }  // namespace
+
+std::string choiceText(const Component& owner, const FieldInfo& field) {
+  std::string why;
+  return listPath(owner, field, why).value_or(field.choice);
+}
 
 std::optional<std::vector<std::string>> choiceEntries(const World& world, const Component& owner,
                                                       const FieldInfo& field, std::string& why) {
-  const std::vector<std::string> steps = split(field.choice, '.');
-  if (steps.size() < 2) return (why = "'" + field.choice + "' names no list", std::nullopt);
+  const auto path = listPath(owner, field, why);
+  if (!path) return std::nullopt;
+  const std::vector<std::string> steps = split(*path, '.');
+  if (steps.size() < 2) return (why = "'" + *path + "' names no list", std::nullopt);
   const Component* at = steps[0].empty() ? &owner : oneOfKind(world, steps[0]);
   if (!at) return (why = "the scene has no " + steps[0], std::nullopt);
   for (size_t i = 1; i < steps.size(); ++i) {
@@ -95,7 +114,7 @@ std::vector<std::string> checkChoice(const World& world, const Component& owner,
   for (const int v : intValues(field, const_cast<Component&>(owner)))
     if (v < 0 || size_t(v) >= entries->size())
       problems.push_back(std::to_string(v) + " is not one of the " +
-                         std::to_string(entries->size()) + " entries of " + field.choice +
+                         std::to_string(entries->size()) + " entries of " + choiceText(owner, field) +
                          (entries->empty() ? "" : " (0 to " + std::to_string(entries->size() - 1) + ")"));
   return problems;
 }

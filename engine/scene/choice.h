@@ -4,6 +4,8 @@
 //   ".Blocks"             the field Blocks of the same component
 //   "Player.HATS"         the field HATS of the one Player in the scene
 //   "Kind.ref.list"       through a component reference of that component
+// A choice may hold alternatives, "Player.HATS|Player.COLORS", of which an
+// enum field of the same component (choiceBy) picks one by its value.
 // The loader refuses a value outside the list, the inspector offers the
 // entries by name and the scenario report names the chosen entry.
 #include <optional>
@@ -15,6 +17,10 @@
 namespace engine {
 
 class World;
+
+// The list path a choice field names now (with choiceBy: the alternative its
+// enum field picks).
+std::string choiceText(const Component& owner, const FieldInfo& field);
 
 // The names of the entries of the list a choice field names (an object's or
 // asset's name, a text, otherwise "#index"); nothing, with why, when the

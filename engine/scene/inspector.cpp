@@ -170,7 +170,11 @@ Json object(const World& world, const std::string& id) {
       for (const FieldInfo& f : c->type()->fields) fields.push_back(fieldJson(world, *c, f));
     components.push_back({{"kind", c->kind()}, {"enabled", c->enabled()}, {"fields", std::move(fields)}});
   }
-  return {{"id", id}, {"path", objectPath(*o)}, {"name", o->name}, {"components", std::move(components)}};
+  return {{"id", id},
+          {"path", objectPath(*o)},
+          {"name", o->name},
+          {"active", o->activeSelf()},
+          {"components", std::move(components)}};
 }
 
 Json statics() {

@@ -20,7 +20,7 @@ namespace inspect {
 // [{"id", "name", "active", "activeInHierarchy", "tag", "position": [x, y, z], "children": [...]}]
 Json tree(const World& world);
 
-// {"id", "path", "name", "components": [{"kind", "enabled", "fields": [{"name", "type", "value",
+// {"id", "path", "name", "active", "components": [{"kind", "enabled", "fields": [{"name", "type", "value",
 //  "entries": [names] (enum and choice fields), "entry": name (choice fields)}]}]}
 // or {"error": why}.
 Json object(const World& world, const std::string& id);

@@ -61,7 +61,10 @@ void GlfwWindow::poll(const std::function<void(const engine::AppEvent&)>& sink) 
   sink_ = nullptr;
 }
 
-void GlfwWindow::swap() { glfwSwapBuffers(window_); }
+void GlfwWindow::swap() {
+  if (overlay_) overlay_->draw();
+  glfwSwapBuffers(window_);
+}
 
 double GlfwWindow::refreshInterval() const {
   const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
@@ -89,7 +92,8 @@ void GlfwWindow::onResize(GLFWwindow* w, int width, int height) {
 
 void GlfwWindow::onButton(GLFWwindow* w, int button, int action, int) {
   auto& s = self(w);
-  if (!s.sink_ || button != GLFW_MOUSE_BUTTON_LEFT) return;
+  // A release always reaches the game, so a press it got never stays held.
+  if (!s.sink_ || button != GLFW_MOUSE_BUTTON_LEFT || (action == GLFW_PRESS && !s.pointerToGame())) return;
   double x = 0, y = 0;
   glfwGetCursorPos(w, &x, &y);
   engine::AppEvent e;
@@ -100,7 +104,7 @@ void GlfwWindow::onButton(GLFWwindow* w, int button, int action, int) {
 
 void GlfwWindow::onCursor(GLFWwindow* w, double x, double y) {
   auto& s = self(w);
-  if (!s.sink_) return;
+  if (!s.pointerToGame()) return;
   engine::AppEvent e;
   e.kind = engine::AppEvent::Kind::PointerMove;
   e.position = s.toPixels(x, y);

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "engine/render/app_event.h"
+#include "platform/glfw/window_overlay.h"
 
 struct GLFWwindow;
 
@@ -27,6 +28,9 @@ class GlfwWindow {
   void poll(const std::function<void(const engine::AppEvent&)>& sink);
   void swap();
   double refreshInterval() const;  // seconds per display refresh
+  GLFWwindow* handle() const { return window_; }
+  // Drawn before each swap; not owned (null for none).
+  void setOverlay(WindowOverlay* overlay) { overlay_ = overlay; }
 
  private:
   static void onResize(GLFWwindow* w, int width, int height);
@@ -34,11 +38,13 @@ class GlfwWindow {
   static void onCursor(GLFWwindow* w, double x, double y);
   static void onIconify(GLFWwindow* w, int iconified);
   engine::Vec2 toPixels(double x, double y) const;
+  bool pointerToGame() const { return sink_ && !(overlay_ && overlay_->wantsPointer()); }
 
   GLFWwindow* window_ = nullptr;
   bool glfwUp_ = false;
   bool sizeReported_ = false;
   std::function<void(const engine::AppEvent&)> sink_;
+  WindowOverlay* overlay_ = nullptr;
 };
 
 }  // namespace platform

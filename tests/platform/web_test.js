@@ -12,27 +12,11 @@ const zlib = require('zlib');
 const assert = require('assert');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../platform/web/serve.js');
+const { chromiumArgs, firstFrame, later } = require('./lib/browser.js');
 
 const [site, shots] = process.argv.slice(2);
 
-function chromiumArgs() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return args;
-}
-
-async function firstFrame(page, log) {
-  await page.waitForFunction(() => window.fizzjet && window.fizzjet.firstFrameMs !== null, null, { timeout: 20000 })
-    .catch(() => { throw new Error(`no first frame:\n${log.join('\n')}`); });
-  return page.evaluate(() => window.fizzjet.firstFrameMs);
-}
-
 const state = (page) => page.evaluate(() => window.fizzjet.state());
-const later = (page, frames) => page.evaluate((n) => new Promise((done) => {
-  const step = () => (n-- <= 0 ? done() : requestAnimationFrame(step));
-  step();
-}), frames);
 
 // The course, the bottle and the interface make far more colours than an
 // empty sky or a cleared canvas.

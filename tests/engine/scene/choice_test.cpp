@@ -46,6 +46,11 @@ TEST_F(ChoiceTest, TheLoaderRefusesValuesOutsideTheirList) {
                                 "EquipmentRack.upgrades (0 to 1)"},
       {R"("title": 2)",
        "scenes/scene.json: Shop/Mannequin: Outfit.title: 2 is not one of the 2 entries of .rack.titles (0 to 1)"},
+      {R"("ware": "Colour", "item": 2)", ""},
+      {R"("ware": "Hat", "item": 2)",
+       "scenes/scene.json: Shop/Mannequin: Outfit.item: 2 is not one of the 2 entries of EquipmentRack.hats (0 to 1)"},
+      {R"("ware": "Colour", "item": 3)", "scenes/scene.json: Shop/Mannequin: Outfit.item: 3 is not one of the 3 entries "
+                                         "of EquipmentRack.colours (0 to 2)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);

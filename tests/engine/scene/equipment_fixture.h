@@ -27,6 +27,8 @@ class EquipmentRack : public engine::Component {
   std::vector<std::string> titles;
 };
 
+enum class Ware { Hat, Colour };
+
 class Outfit : public engine::Component {
   FIZZ_COMPONENT(Outfit)
   static void reflect(engine::Reflect<Outfit>& r) {
@@ -39,6 +41,9 @@ class Outfit : public engine::Component {
         .field("rack", &Outfit::rack)
         .field("title", &Outfit::title)
         .choice(".rack.titles")
+        .field("ware", &Outfit::ware, {"Hat", "Colour"})
+        .field("item", &Outfit::item)
+        .choice("EquipmentRack.hats|EquipmentRack.colours", "ware")
         .field("worn", &Outfit::worn)
         .staticField("speed", &Outfit::speed);
   }
@@ -47,6 +52,8 @@ class Outfit : public engine::Component {
   std::vector<int> upgrades;
   engine::Ref<EquipmentRack> rack;
   int title = 0;
+  Ware ware = Ware::Hat;
+  int item = 0;  // a hat or a colour, as ware says
   int worn = -1;  // the hat as the game last saw it
   inline static float speed = 4.5f;
 
