@@ -18,11 +18,11 @@ struct Options {
   std::string report;                                              // --report FILE
   std::string checkScene;                                          // --check-scene FILE
   bool autoplay = false;                                           // --autoplay
-  bool beatPlay = false;  // --beat-play: a window plays itself, for frame-time figures
-  bool flight = false;    // --flight: one hold flown at several frame rates
+  bool beatPlay = false;   // --beat-play: a window plays itself, for frame-time figures
+  bool flight = false;     // --flight: one hold flown at several frame rates
   bool inspector = false;  // --inspector: the window opens with its inspector shown (F1 toggles it)
-  int levels = 1;         // --levels N
-  int startLevel = -1;    // --start-level L
+  int levels = 1;          // --levels N
+  int startLevel = -1;     // --start-level L
   bool help = false;
 };
 

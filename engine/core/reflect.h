@@ -165,6 +165,8 @@ std::string memberFieldName(std::string_view member);
 // cannot drift apart: r.FIZZ_FIELD(Player::speed) declares "speed"; an enum
 // field adds its names, r.FIZZ_FIELD(Slider::direction, sliderDirectionNames()).
 #define FIZZ_FIELD(member, ...) field(::engine::memberFieldName(#member), &member __VA_OPT__(, ) __VA_ARGS__)
+// The same for a static member shown by the inspector: r.FIZZ_STATIC(Player::runSpeed).
+#define FIZZ_STATIC(member) staticField(::engine::memberFieldName(#member), &member)
 
 // Passed to a component's or an asset's static reflect(): declares its fields
 // (through FIZZ_FIELD) and (components only) operations.
@@ -202,7 +204,7 @@ class Reflect {
   }
   // A static member shown and edited by the inspector.
   template <class M>
-  Reflect& staticField(const char* name, M* address) {
+  Reflect& staticField(std::string name, M* address) {
     statics_->push_back({name, FieldType<M>::describe(), address});
     return *this;
   }

@@ -46,10 +46,8 @@ std::string entryName(const TypeDesc& d, void* slot, size_t index) {
     case FieldKind::Asset:
       if (const Asset* a = d.getAsset(slot)) return a->name;
       break;
-    case FieldKind::Text:
-      return *static_cast<const std::string*>(slot);
-    default:
-      break;
+    case FieldKind::Text: return *static_cast<const std::string*>(slot);
+    default: break;
   }
   return "#" + std::to_string(index);
 }
@@ -59,7 +57,8 @@ std::vector<int> intValues(const FieldInfo& field, Component& owner) {
   if (field.type->kind == FieldKind::Int) return {*static_cast<const int*>(slot)};
   std::vector<int> values;
   if (field.type->kind == FieldKind::List && field.type->element->kind == FieldKind::Int)
-    for (size_t i = 0; i < field.type->size(slot); ++i) values.push_back(*static_cast<const int*>(field.type->at(slot, i)));
+    for (size_t i = 0; i < field.type->size(slot); ++i)
+      values.push_back(*static_cast<const int*>(field.type->at(slot, i)));
   return values;
 }
 
@@ -97,7 +96,8 @@ std::optional<std::vector<std::string>> choiceEntries(const World& world, const 
     if (i + 1 == steps.size()) {
       if (f->type->kind != FieldKind::List) return (why = steps[i] + " is not a list", std::nullopt);
       std::vector<std::string> names;
-      for (size_t e = 0; e < f->type->size(slot); ++e) names.push_back(entryName(*f->type->element, f->type->at(slot, e), e));
+      for (size_t e = 0; e < f->type->size(slot); ++e)
+        names.push_back(entryName(*f->type->element, f->type->at(slot, e), e));
       return names;
     }
     at = f->type->kind == FieldKind::ComponentRef ? dynamic_cast<const Component*>(f->type->getRef(slot)) : nullptr;
@@ -113,8 +113,8 @@ std::vector<std::string> checkChoice(const World& world, const Component& owner,
   std::vector<std::string> problems;
   for (const int v : intValues(field, const_cast<Component&>(owner)))
     if (v < 0 || size_t(v) >= entries->size())
-      problems.push_back(std::to_string(v) + " is not one of the " +
-                         std::to_string(entries->size()) + " entries of " + choiceText(owner, field) +
+      problems.push_back(std::to_string(v) + " is not one of the " + std::to_string(entries->size()) + " entries of " +
+                         choiceText(owner, field) +
                          (entries->empty() ? "" : " (0 to " + std::to_string(entries->size() - 1) + ")"));
   return problems;
 }

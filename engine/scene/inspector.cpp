@@ -13,8 +13,8 @@ namespace engine::inspect {
 namespace {
 
 const char* typeName(FieldKind k) {
-  static const char* const names[] = {"bool",   "int",       "float",    "text",  "vec2", "vec3",   "color",
-                                      "enum",   "object",    "component", "template", "asset", "list", "binding"};
+  static const char* const names[] = {"bool", "int",    "float",     "text",     "vec2",  "vec3", "color",
+                                      "enum", "object", "component", "template", "asset", "list", "binding"};
   return names[static_cast<int>(k)];
 }
 
@@ -49,7 +49,8 @@ SceneObject* byId(const World& world, const std::string& id) {
 }
 
 Json fieldJson(const World& world, const Component& c, const FieldInfo& f) {
-  Json out = {{"name", f.name}, {"type", typeName(f.type->kind)},
+  Json out = {{"name", f.name},
+              {"type", typeName(f.type->kind)},
               {"value", writeValue(*f.type, f.address(const_cast<Component&>(c)))}};
   if (f.type->kind == FieldKind::Enum) out["entries"] = f.type->enumNames;
   if (!f.choice.empty()) {
@@ -181,7 +182,8 @@ Json statics() {
   Json out = Json::array();
   for (const auto& [kind, type] : Registry::instance().all())
     for (const StaticInfo& s : type->statics)
-      out.push_back({{"name", kind + "." + s.name}, {"type", typeName(s.type->kind)}, {"value", writeValue(*s.type, s.address)}});
+      out.push_back(
+          {{"name", kind + "." + s.name}, {"type", typeName(s.type->kind)}, {"value", writeValue(*s.type, s.address)}});
   return out;
 }
 

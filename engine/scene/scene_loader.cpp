@@ -552,7 +552,8 @@ class Loader {
       if (!c->type()) continue;
       for (const FieldInfo& f : c->type()->fields)
         if (!f.choice.empty())
-          for (const auto& p : checkChoice(world_, *c, f)) fail(src, &o, std::string(c->kind()) + "." + f.name + ": " + p);
+          for (const auto& p : checkChoice(world_, *c, f))
+            fail(src, &o, std::string(c->kind()) + "." + f.name + ": " + p);
     }
     for (const auto& ch : o.children()) validate(*ch, src);
   }

@@ -16,7 +16,7 @@ constexpr const char* kMoneyKey = "GAMEMONEY";
 void Store::reflect(engine::Reflect<Store>& r) {
   r.FIZZ_FIELD(Store::text).FIZZ_FIELD(Store::text2).FIZZ_FIELD(Store::colorModalPanel);
   r.op("setMoney", &Store::setMoney);
-  r.staticField("m_diamondsAmount", &m_diamondsAmount);
+  r.FIZZ_STATIC(Store::m_diamondsAmount);
 }
 
 void Store::onCreated() {

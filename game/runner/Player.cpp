@@ -117,11 +117,11 @@ void Player::reflect(engine::Reflect<Player>& r) {
       .op("OnReward", &Player::OnReward)
       .op("ResetPlayer", &Player::ResetPlayer)
       .op("resetplayerToNextLevel", &Player::resetplayerToNextLevel);
-  r.staticField("runSpeed", &runSpeed)
-      .staticField("forceMultiplierOfFingerPress", &forceMultiplierOfFingerPress)
-      .staticField("M_HAT", &M_HAT)
-      .staticField("M_COLOR", &M_COLOR)
-      .staticField("sodaColor", &sodaColor);
+  r.FIZZ_STATIC(Player::runSpeed)
+      .FIZZ_STATIC(Player::forceMultiplierOfFingerPress)
+      .FIZZ_STATIC(Player::M_HAT)
+      .FIZZ_STATIC(Player::M_COLOR)
+      .FIZZ_STATIC(Player::sodaColor);
 }
 
 // ---- Creation, first frame, frame and physics step --------------------------

@@ -55,8 +55,8 @@ std::optional<Json> valueWidget(const char* label, const Json& f) {
   } else if (type == "vec2" || type == "vec3") {
     std::array<float, 3> xyz{};
     for (size_t i = 0; i < v.size() && i < 3; ++i) xyz[i] = v[i].get<float>();
-    const bool changed = type == "vec2" ? ImGui::DragFloat2(label, xyz.data(), 0.05f)
-                                        : ImGui::DragFloat3(label, xyz.data(), 0.05f);
+    const bool changed =
+        type == "vec2" ? ImGui::DragFloat2(label, xyz.data(), 0.05f) : ImGui::DragFloat3(label, xyz.data(), 0.05f);
     if (changed) return type == "vec2" ? Json{xyz[0], xyz[1]} : Json{xyz[0], xyz[1], xyz[2]};
   } else if (type == "color" && v.is_array()) {
     std::array<float, 4> rgba{0, 0, 0, 1};
@@ -156,12 +156,13 @@ void InspectorPanel::drawSelected() {
     if (ImGui::CollapsingHeader(c["kind"].get<std::string>().c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
       bool enabled = c["enabled"].get<bool>();
       if (ImGui::Checkbox("enabled", &enabled))
-        engine::inspect::handle(world_, {{"op", "setEnabled"}, {"id", selected_}, {"component", ci}, {"enabled", enabled}});
+        engine::inspect::handle(world_,
+                                {{"op", "setEnabled"}, {"id", selected_}, {"component", ci}, {"enabled", enabled}});
       for (const Json& f : c["fields"]) {
         const std::string name = f["name"].get<std::string>();
         if (const auto changed = valueWidget(name.c_str(), f))
-          engine::inspect::handle(world_,
-                                  {{"op", "set"}, {"id", selected_}, {"component", ci}, {"field", name}, {"value", *changed}});
+          engine::inspect::handle(
+              world_, {{"op", "set"}, {"id", selected_}, {"component", ci}, {"field", name}, {"value", *changed}});
       }
     }
     ImGui::PopID();

@@ -178,9 +178,7 @@ bool hasTouchScreen() { return EM_ASM_INT(return navigator.maxTouchPoints > 0 ||
 
 void setStateProbe(std::function<std::string()> probe) { loop().probe = std::move(probe); }
 
-void setInspector(std::function<std::string(const std::string&)> inspector) {
-  loop().inspector = std::move(inspector);
-}
+void setInspector(std::function<std::string(const std::string&)> inspector) { loop().inspector = std::move(inspector); }
 
 }  // namespace platform
 

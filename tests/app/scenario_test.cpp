@@ -101,7 +101,8 @@ TEST_F(ScenarioTest, ReportShowsPrefsEventsFieldsAndObjects) {
   EXPECT_EQ(report["gravity"], Json::parse("[0, -20.5, 0]"));
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"prefs", "log", "events", "haptics", "fields", "choices", "objects", "timeScale", "gravity"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"prefs", "log", "events", "haptics", "fields", "choices", "objects",
+                                            "timeScale", "gravity"}));
 }
 
 // Each bad step fails the run with exit 1 and names its index.

@@ -25,7 +25,8 @@ struct ChoiceTest : SceneTest {
           "hats": ["#Cap", "#Crown"], "colours": ["#ff0000", "#00ff00", "#0000ff"],
           "upgrades": ["Magnet", "Tank"], "titles": ["Rookie", "Ace"]}}]},
         {"name": "Shop", "children": [{"name": "Mannequin", "components": [{"kind": "Outfit", "fields": {
-          "rack": "Rack:EquipmentRack", )" + outfitFields + "}}]}]}]}");
+          "rack": "Rack:EquipmentRack", )" +
+                outfitFields + "}}]}]}]}");
   }
   Json request(const std::string& text) { return inspect::handle(world, Json::parse(text)); }
 };
@@ -41,16 +42,19 @@ TEST_F(ChoiceTest, TheLoaderRefusesValuesOutsideTheirList) {
       {R"("hat": -1)",
        "scenes/scene.json: Shop/Mannequin: Outfit.hat: -1 is not one of the 2 entries of EquipmentRack.hats (0 to 1)"},
       {R"("colour": 3)",
-       "scenes/scene.json: Shop/Mannequin: Outfit.colour: 3 is not one of the 3 entries of EquipmentRack.colours (0 to 2)"},
-      {R"("upgrades": [1, 5])", "scenes/scene.json: Shop/Mannequin: Outfit.upgrades: 5 is not one of the 2 entries of "
-                                "EquipmentRack.upgrades (0 to 1)"},
+       "scenes/scene.json: Shop/Mannequin: Outfit.colour: 3 is not one of the 3 entries of EquipmentRack.colours (0 to "
+       "2)"},
+      {R"("upgrades": [1, 5])",
+       "scenes/scene.json: Shop/Mannequin: Outfit.upgrades: 5 is not one of the 2 entries of "
+       "EquipmentRack.upgrades (0 to 1)"},
       {R"("title": 2)",
        "scenes/scene.json: Shop/Mannequin: Outfit.title: 2 is not one of the 2 entries of .rack.titles (0 to 1)"},
       {R"("ware": "Colour", "item": 2)", ""},
       {R"("ware": "Hat", "item": 2)",
        "scenes/scene.json: Shop/Mannequin: Outfit.item: 2 is not one of the 2 entries of EquipmentRack.hats (0 to 1)"},
-      {R"("ware": "Colour", "item": 3)", "scenes/scene.json: Shop/Mannequin: Outfit.item: 3 is not one of the 3 entries "
-                                         "of EquipmentRack.colours (0 to 2)"},
+      {R"("ware": "Colour", "item": 3)",
+       "scenes/scene.json: Shop/Mannequin: Outfit.item: 3 is not one of the 3 entries "
+       "of EquipmentRack.colours (0 to 2)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);

@@ -10,16 +10,16 @@ struct Upgrade : engine::Asset {
   static constexpr const char* kAssetType = "Upgrade";
   const char* assetType() const override { return kAssetType; }
   int price = 0;
-  static void reflect(engine::Reflect<Upgrade>& r) { r.field("price", &Upgrade::price); }
+  static void reflect(engine::Reflect<Upgrade>& r) { r.FIZZ_FIELD(Upgrade::price); }
 };
 
 class EquipmentRack : public engine::Component {
   FIZZ_COMPONENT(EquipmentRack)
   static void reflect(engine::Reflect<EquipmentRack>& r) {
-    r.field("hats", &EquipmentRack::hats)
-        .field("colours", &EquipmentRack::colours)
-        .field("upgrades", &EquipmentRack::upgrades)
-        .field("titles", &EquipmentRack::titles);
+    r.FIZZ_FIELD(EquipmentRack::hats)
+        .FIZZ_FIELD(EquipmentRack::colours)
+        .FIZZ_FIELD(EquipmentRack::upgrades)
+        .FIZZ_FIELD(EquipmentRack::titles);
   }
   std::vector<engine::Template> hats;
   std::vector<engine::Color> colours;
@@ -32,20 +32,20 @@ enum class Ware { Hat, Colour };
 class Outfit : public engine::Component {
   FIZZ_COMPONENT(Outfit)
   static void reflect(engine::Reflect<Outfit>& r) {
-    r.field("hat", &Outfit::hat)
+    r.FIZZ_FIELD(Outfit::hat)
         .choice("EquipmentRack.hats")
-        .field("colour", &Outfit::colour)
+        .FIZZ_FIELD(Outfit::colour)
         .choice("EquipmentRack.colours")
-        .field("upgrades", &Outfit::upgrades)
+        .FIZZ_FIELD(Outfit::upgrades)
         .choice("EquipmentRack.upgrades")
-        .field("rack", &Outfit::rack)
-        .field("title", &Outfit::title)
+        .FIZZ_FIELD(Outfit::rack)
+        .FIZZ_FIELD(Outfit::title)
         .choice(".rack.titles")
-        .field("ware", &Outfit::ware, {"Hat", "Colour"})
-        .field("item", &Outfit::item)
+        .FIZZ_FIELD(Outfit::ware, {"Hat", "Colour"})
+        .FIZZ_FIELD(Outfit::item)
         .choice("EquipmentRack.hats|EquipmentRack.colours", "ware")
-        .field("worn", &Outfit::worn)
-        .staticField("speed", &Outfit::speed);
+        .FIZZ_FIELD(Outfit::worn)
+        .FIZZ_STATIC(Outfit::speed);
   }
   int hat = 0;
   int colour = 0;
@@ -53,7 +53,7 @@ class Outfit : public engine::Component {
   engine::Ref<EquipmentRack> rack;
   int title = 0;
   Ware ware = Ware::Hat;
-  int item = 0;  // a hat or a colour, as ware says
+  int item = 0;   // a hat or a colour, as ware says
   int worn = -1;  // the hat as the game last saw it
   inline static float speed = 4.5f;
 
