@@ -1,7 +1,5 @@
 #include "engine/scene/choice.h"
 
-#include <sstream>
-
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -14,9 +12,12 @@ namespace {
 
 std::vector<std::string> split(const std::string& text, char sep) {
   std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, sep);) parts.push_back(part);
-  return parts;
+  for (size_t from = 0;;) {
+    const size_t to = text.find(sep, from);
+    parts.push_back(text.substr(from, to - from));
+    if (to == std::string::npos) return parts;
+    from = to + 1;
+  }
 }
 
 // The one component of a kind: the first active one in scene order, or the
