@@ -50,7 +50,15 @@ std::string entryName(const TypeDesc& d, void* slot, size_t index) {
     case FieldKind::Text: return *static_cast<const std::string*>(slot);
     default: break;
   }
-  return "#" + std::to_string(index);
+  std::string name = "#";  // appended, not "#" + text: GCC 12 misreads that insert at -O3 (-Wrestrict)
+  return name += std::to_string(index);
+}
+
+// " (0 to N)" for N + 1 entries, appended for the same reason.
+std::string rangeText(size_t entries) {
+  std::string text = " (0 to ";
+  text += std::to_string(entries - 1);
+  return text += ")";
 }
 
 std::vector<int> intValues(const FieldInfo& field, Component& owner) {
@@ -115,8 +123,7 @@ std::vector<std::string> checkChoice(const World& world, const Component& owner,
   for (const int v : intValues(field, const_cast<Component&>(owner)))
     if (v < 0 || size_t(v) >= entries->size())
       problems.push_back(std::to_string(v) + " is not one of the " + std::to_string(entries->size()) + " entries of " +
-                         choiceText(owner, field) +
-                         (entries->empty() ? "" : " (0 to " + std::to_string(entries->size() - 1) + ")"));
+                         choiceText(owner, field) + (entries->empty() ? "" : rangeText(entries->size())));
   return problems;
 }
 
