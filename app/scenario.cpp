@@ -16,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/scene/choice.h"
 #include "engine/scene/field_json.h"
+#include "engine/scene/inspector.h"
 #include "engine/scene/scene_path.h"
 #include "engine/services/analytics.h"
 #include "engine/services/vibrator.h"
@@ -80,6 +81,12 @@ std::string checkSet(const Json& step) {
   const Json& v = step["set"];
   if (v.is_object() && !v.empty()) return {};
   return "set: expected {\"Kind.field\": VALUE, ...}, got " + describe(v);
+}
+
+std::string checkInspect(const Json& step) {
+  const Json& v = step["inspect"];
+  if (v.is_object() && v.contains("op")) return {};
+  return "inspect: expected an inspector request such as {\"op\": \"setStatic\", ...}, got " + describe(v);
 }
 
 std::string checkPointer(const Json& step) {
@@ -183,6 +190,11 @@ class Scenario {
     return call(step["call"], step.value("args", Json::array()), error);
   }
   bool runSet(const Json& step, std::string& error) { return set(step["set"], error); }
+  bool runInspect(const Json& step, std::string& error) {
+    const Json answer = engine::inspect::handle(world_, step["inspect"]);
+    if (answer.is_object() && answer.contains("error")) return (error = answer["error"].get<std::string>(), false);
+    return true;
+  }
   bool runUntil(const Json& step, std::string& error) {
     return until(step["until"], step["timeout"].get<double>(), error);
   }
@@ -342,6 +354,7 @@ const Scenario::StepKind Scenario::kSteps[] = {
     {"until", "timeout", checkUntil, &Scenario::runUntil},      // runs frames until a field reads a value
     {"set", nullptr, checkSet, &Scenario::runSet},              // sets fields
     {"pointer", nullptr, checkPointer, &Scenario::runPointer},  // moves the pointer
+    {"inspect", nullptr, checkInspect, &Scenario::runInspect},  // an edit as the inspector makes it
 };
 
 const Scenario::StepKind* Scenario::kindOf(const Json& step) {

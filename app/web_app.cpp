@@ -9,7 +9,6 @@
 #include "app/autoplay.h"
 #include "app/window_setup.h"
 #include "engine/render/device/runtime.h"
-#include "engine/scene/inspector.h"
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
 #include "game/level/LevelGenerator.h"
@@ -80,14 +79,23 @@ int autoplayLevels() {
   // clang-format on
 }
 
+// The page's engine: it lives as long as the page, whose browser calls its
+// frames after main returns.
+engine::Runtime& pageRuntime() {
+  static engine::Runtime runtime;
+  return runtime;
+}
+
 }  // namespace
+
+engine::World& webWorld() { return pageRuntime().world(); }
 
 int runWebApp(const Options& options) {
   if (!platform::openWebCanvas()) return 1;
-  // These live as long as the page: the browser calls its frames after main returns.
+  // These live as long as the page too.
   static std::unique_ptr<platform::WebPrefs> prefs;
   static platform::WebVibrator vibrator;
-  static engine::Runtime runtime;
+  engine::Runtime& runtime = pageRuntime();
   runtime.init([&](engine::World& world) {
     world.log().setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
     prefs = std::make_unique<platform::WebPrefs>(world.log());
@@ -99,13 +107,7 @@ int runWebApp(const Options& options) {
     startGame(world);
   });
   if (const int levels = autoplayLevels()) runtime.setInputScript(windowFinger(levels, true));
-  platform::setStateProbe([] { return stateJson(runtime.world()); });
-  platform::setInspector([](const std::string& text) {
-    engine::Json request;
-    std::string error;
-    if (!engine::parseJson(text, request, error)) return engine::Json{{"error", error}}.dump();
-    return engine::inspect::handle(runtime.world(), request).dump();
-  });
+  platform::setStateProbe([] { return stateJson(webWorld()); });
   platform::runWebLoop(runtime);
   return 0;
 }

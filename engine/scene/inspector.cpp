@@ -63,7 +63,10 @@ Json fieldJson(const World& world, const Component& c, const FieldInfo& f) {
 
 Json refused(const std::string& why) { return {{"error", why}}; }
 
+// The object a request names by "id" or, as scripts do, by "path".
 SceneObject* objectAt(const World& world, const Json& request, std::string& why) {
+  if (const auto path = request.find("path"); path != request.end() && path->is_string())
+    return resolveObject(world, path->get<std::string>(), nullptr, why);
   const std::string id = request.value("id", std::string());
   SceneObject* o = byId(world, id);
   if (!o) why = "no object '" + id + "'";

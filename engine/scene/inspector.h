@@ -33,6 +33,7 @@ Json statics();
 //   {"op": "set", "id", "component": index, "field", "value"}
 //   {"op": "setActive", "id", "active"}   {"op": "setEnabled", "id", "component", "enabled"}
 //   {"op": "setStatic", "name", "value"}
+// An edit may name its object by "path" (scene_path.h) instead of "id".
 Json handle(World& world, const Json& request);
 
 }  // namespace inspect

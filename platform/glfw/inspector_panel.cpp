@@ -108,6 +108,7 @@ void InspectorPanel::draw() {
   ImGui::SetNextWindowSize({size.x * 0.6f, size.y * 0.7f}, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowBgAlpha(0.85f);
   if (ImGui::Begin("Inspector (F1)")) {
+    ImGui::PushItemWidth(ImGui::GetFontSize() * -14);  // room for the longer field names
     if (ImGui::CollapsingHeader("Statics", ImGuiTreeNodeFlags_DefaultOpen)) drawStatics();
     if (ImGui::CollapsingHeader("Objects", ImGuiTreeNodeFlags_DefaultOpen)) {
       ImGui::BeginChild("tree", {0, size.y * 0.25f}, true);
@@ -115,6 +116,7 @@ void InspectorPanel::draw() {
       ImGui::EndChild();
     }
     drawSelected();
+    ImGui::PopItemWidth();
   }
   ImGui::End();
   ImGui::Render();

@@ -19,8 +19,6 @@ struct Loop {
   bool firstFrameDone = false;
   std::function<std::string()> probe;
   std::string lastState;
-  std::function<std::string(const std::string&)> inspector;
-  std::string lastAnswer;
 };
 
 Loop& loop() {
@@ -178,8 +176,6 @@ bool hasTouchScreen() { return EM_ASM_INT(return navigator.maxTouchPoints > 0 ||
 
 void setStateProbe(std::function<std::string()> probe) { loop().probe = std::move(probe); }
 
-void setInspector(std::function<std::string(const std::string&)> inspector) { loop().inspector = std::move(inspector); }
-
 }  // namespace platform
 
 // Read by the page's window.fizzjet.state(); the text lives until the next call.
@@ -187,11 +183,4 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fizzjet_state() {
   platform::Loop& l = platform::loop();
   l.lastState = l.probe ? l.probe() : "{}";
   return l.lastState.c_str();
-}
-
-// Called by inspect.html between frames; the text lives until the next call.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* fizzjet_inspect(const char* request) {
-  platform::Loop& l = platform::loop();
-  l.lastAnswer = l.inspector ? l.inspector(request ? request : "") : "{\"error\": \"no inspector\"}";
-  return l.lastAnswer.c_str();
 }

@@ -21,7 +21,4 @@ bool hasTouchScreen();
 // What the page's test hook window.fizzjet.state() returns: a JSON text.
 void setStateProbe(std::function<std::string()> probe);
 
-// Answers the inspector page's requests (fizzjet_inspect, JSON text in and out).
-void setInspector(std::function<std::string(const std::string&)> inspector);
-
 }  // namespace platform

@@ -1,3 +1,5 @@
+#include "app/check_scene.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include "engine/core/world.h"
 #include "tests/app/run_binary.h"
 #include "tests/app/scenario_probe.h"
+#include "tests/engine/scene/equipment_fixture.h"
 
 using cli_test::Outcome;
 using cli_test::run;
@@ -36,6 +39,7 @@ TEST(CheckScene, NamesFilePathAndFieldOfEveryError) {
 TEST(CheckScene, EveryShippedSceneLoads) {
   app::registerComponents();
   scenario_test::registerProbe();
+  scene_test::registerEquipment();
   const engine::SceneFolder folder = app::sceneFolder();
   std::vector<std::string> errors, names;
   EXPECT_TRUE(engine::readSceneTable(folder, names, errors)) << errors.front();
@@ -47,6 +51,25 @@ TEST(CheckScene, EveryShippedSceneLoads) {
         << entry.path() << "\n"
         << errors.front();
   }
+}
+
+// The equipment test scene with a hat number past the rack's two hats.
+TEST(CheckScene, RefusesAChoiceOutsideItsList) {
+  scene_test::registerEquipment();
+  std::ifstream in(app::sceneFolder().dir + "/test/equipment.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t at = text.find("\"hat\": 0");
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, 8, "\"hat\": 2");
+  const auto file = std::filesystem::temp_directory_path() / ("fizz_choice_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << text;
+  testing::internal::CaptureStdout();
+  const int code = app::checkScene(file.string());
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::filesystem::remove(file);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(out, file.string() +
+                     ": Shop/Mannequin: Outfit.hat: 2 is not one of the 2 entries of EquipmentRack.hats (0 to 1)\n");
 }
 
 TEST(CheckScene, UnreadableFileIsAnError) {

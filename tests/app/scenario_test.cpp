@@ -10,6 +10,7 @@
 #include "engine/scene/json_file.h"
 #include "tests/app/run_binary.h"
 #include "tests/app/scenario_probe.h"
+#include "tests/engine/scene/equipment_fixture.h"
 
 using engine::Json;
 
@@ -114,7 +115,7 @@ TEST_F(ScenarioTest, BadStepIsReportedWithItsIndex) {
   };
   const Case cases[] = {
       {R"([{"frames": 1}, {"frame": 2}])", 1,
-       "a step needs one of frames, seconds, press, tap, call, until, set, pointer"},
+       "a step needs one of frames, seconds, press, tap, call, until, set, pointer, inspect"},
       {R"([{"frames": 1}, {"frames": 1, "tap": "Canvas/Play"}])", 1,
        "a step has one action, not both \"frames\" and \"tap\""},
       {R"([{"seconds": -1}])", 0, "seconds: expected a number from 0, got an integer -1"},
@@ -184,6 +185,26 @@ TEST(ScenarioCommandLine, BadArgumentsAndFilesExitTwo) {
     EXPECT_FALSE(std::filesystem::exists(report)) << args;
   }
   std::filesystem::remove_all(dir);
+}
+
+// An edit made the way the inspector makes it is what the game sees on the
+// next frame; the report names the entry each choice field picks.
+TEST_F(ScenarioTest, InspectorEditsReachTheGameAndTheReportNamesChoices) {
+  scene_test::registerEquipment();
+  options.scene = "test/equipment";
+  ASSERT_EQ(run(R"([{"frames": 1},
+                    {"inspect": {"op": "set", "path": "Shop/Mannequin", "component": 0, "field": "hat", "value": 1}},
+                    {"frames": 1}])"),
+            0)
+      << reportText();
+  EXPECT_EQ(report["fields"]["Outfit.worn"], 1);
+  EXPECT_EQ(report["choices"], Json::parse(R"({"Shop/Mannequin:Outfit.hat": "Crown",
+      "Shop/Mannequin:Outfit.colour": "#2", "Shop/Mannequin:Outfit.title": "Ace", "Shop/Mannequin:Outfit.item": "Cap"})"));
+
+  EXPECT_EQ(
+      run(R"([{"inspect": {"op": "set", "path": "Shop/Mannequin", "component": 0, "field": "hat", "value": 2}}])"), 1);
+  EXPECT_EQ(report["error"]["message"], "Outfit.hat: 2 is not one of the 2 entries of EquipmentRack.hats (0 to 1)");
+  EXPECT_EQ(report["choices"]["Shop/Mannequin:Outfit.hat"], "Cap");
 }
 
 }  // namespace
