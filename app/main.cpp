@@ -4,6 +4,7 @@
 #include "app/autoplay.h"
 #include "app/check_scene.h"
 #include "app/flight_table.h"
+#include "app/new_player.h"
 #include "app/options.h"
 #include "app/scenario.h"
 #include "engine/core/file_prefs.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
   if (options->headless && options->autoplay) return app::runAutoplay(*options);
   if (options->headless && options->flight) return app::runFlightTable(*options);
+  if (options->headless && options->newPlayer) return app::runNewPlayer(*options);
   if (options->headless && (!options->scene.empty() || !options->script.empty() || !options->report.empty()))
     return app::runScenario(*options);
 #if FIZZ_DESKTOP

@@ -34,6 +34,7 @@ const char* usage() {
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
          "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L]\n"
          "       fizzjet --headless --flight\n"
+         "       fizzjet --headless --new-player [--seed S]\n"
          "       fizzjet --check-scene FILE\n";
 }
 
@@ -56,6 +57,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     else if (a == "--beat-play") o.beatPlay = true;
     else if (a == "--flight") o.flight = true;
     else if (a == "--inspector") o.inspector = true;
+    else if (a == "--new-player") o.newPlayer = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;

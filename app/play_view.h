@@ -1,0 +1,32 @@
+#pragma once
+// What the headless players see of the game: the main scene, the solid boxes
+// of the course on the runner's line, and the controls they press.
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+
+namespace app {
+
+// The world-space bounds of one solid box collider of the course.
+struct Box {
+  engine::Vec3 min, max;
+  bool ground;  // "Ground": something to stand on; anything else solid is to be flown over
+};
+
+// Every solid box whose bounds reach within halfWidth of the line x.
+std::vector<Box> solidsOnLine(engine::World& world, float x, float halfWidth);
+
+// The radius of the runner's capsule in world units.
+float runnerRadius(const engine::SceneObject& runner);
+
+// The active button inside `within` (anywhere when null) whose click runs
+// `operation`; an empty name means any operation but a retry.
+engine::Button* buttonFor(engine::World& world, const std::string& operation, const engine::SceneObject* within);
+
+// Loads the main scene, with the game's saved progress as it stands; problems go to stderr.
+bool loadMain(engine::World& world);
+
+}  // namespace app
