@@ -10,10 +10,12 @@
 #include "game/level/GoToPointAutomatic.h"
 #include "game/level/GoToPointAutomaticCustom.h"
 #include "game/level/LevelGenerator.h"
+#include "game/level/TutorialHand.h"
 #include "game/runner/BounceSet.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/EndDetector.h"
 #include "game/runner/Player.h"
+#include "game/runner/SodaGlass.h"
 
 namespace game {
 
@@ -31,6 +33,8 @@ void registerGameComponents() {
   registry.add<Player>();
   registry.add<CameraFollow>();
   registry.add<EndDetector>();
+  registry.add<SodaGlass>();
+  registry.add<TutorialHand>();
   registry.add<BounceSet>();
 }
 

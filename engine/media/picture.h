@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/asset.h"
 #include "engine/core/math.h"
@@ -7,15 +8,26 @@
 
 namespace engine {
 
-// A sprite for interface images: a flat colour, or a texture tinted by it.
+// Pictures the renderer draws itself, in white and greys for the colour to tint.
+enum class PictureShape { Flat, Diamond, Chest, Slot, Check, Hand };
+inline const std::vector<std::string>& pictureShapeNames() {
+  static const std::vector<std::string> names{"Flat", "Diamond", "Chest", "Slot", "Check", "Hand"};
+  return names;
+}
+
+// A sprite for interface images: a flat colour, or a texture or a drawn shape
+// tinted by it.
 class Picture : public Asset {
  public:
   static constexpr const char* kAssetType = "Picture";
   const char* assetType() const override { return kAssetType; }
 
   Color color;          // white unless set
-  std::string texture;  // name of a Texture asset; empty for a flat colour
-  static void reflect(Reflect<Picture>& r) { r.FIZZ_FIELD(Picture::color).FIZZ_FIELD(Picture::texture); }
+  std::string texture;  // name of a Texture asset; empty for a flat colour or a shape
+  PictureShape shape = PictureShape::Flat;
+  static void reflect(Reflect<Picture>& r) {
+    r.FIZZ_FIELD(Picture::color).FIZZ_FIELD(Picture::texture).FIZZ_FIELD(Picture::shape, pictureShapeNames());
+  }
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/media/picture.h"
 #include "engine/media/skinned_mesh_renderer.h"
 #include "engine/media/texture.h"
+#include "engine/render/sprite_shapes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/interface.h"
 #include "engine/ui/raw_image.h"
@@ -126,6 +127,7 @@ void SceneCollector::addInterface(World& world, DrawList& list) const {
           item.color = image->picture ? tint(image->color, image->picture->color) : image->color;
           if (image->picture && !image->picture->texture.empty())
             item.texture = world.assets().find<Texture>(image->picture->texture);
+          else if (image->picture) item.texture = spriteShape(image->picture->shape);
           item.filled = image->type == ImageType::Filled;
           item.fillMethod = image->fillMethod;
           item.fillOrigin = image->fillOrigin;

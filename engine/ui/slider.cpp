@@ -56,6 +56,9 @@ void Slider::showValue() {
     case SliderDirection::BottomToTop: fill->setAnchors({0, 0}, {1, n}); break;
     case SliderDirection::TopToBottom: fill->setAnchors({0, 1 - n}, {1, 1}); break;
   }
+  // The fill covers exactly its part of the slider: an offset left from the
+  // layout would make it grow from the middle and run past the frame.
+  fill->setAnchoredPosition({0, 0});
 }
 
 }  // namespace engine

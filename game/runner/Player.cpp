@@ -106,7 +106,9 @@ void Player::reflect(engine::Reflect<Player>& r) {
       .FIZZ_FIELD(Player::onJumpGravity)
       .FIZZ_FIELD(Player::onFallgravity)
       .FIZZ_FIELD(Player::cokeMultiply)
-      .FIZZ_FIELD(Player::endDetector);
+      .FIZZ_FIELD(Player::endDetector)
+      .FIZZ_FIELD(Player::crashBurst)
+      .FIZZ_FIELD(Player::crashShake);
   r.op("Play", &Player::Play)
       .op("setSodaAmount", &Player::setSodaAmount)
       .op("RestoreCharacter", &Player::RestoreCharacter)
@@ -383,6 +385,8 @@ void Player::onTriggerEntered(const engine::Collision& c) {
 
 engine::Sequence Player::GameOverTransition() {
   PlaySound(deathPain);
+  if (crashBurst) crashBurst->play();
+  shakeCamera();
   StopJump();
   isPlaying = false;
   setAnim("Playing", false);
@@ -424,6 +428,21 @@ engine::Sequence Player::CounterToContinueWithVideo() {
 }
 
 void Player::OnReward() {}
+
+// A short sideways shake of the camera under its rig, which keeps following.
+void Player::shakeCamera() {
+  engine::Camera* camera = engine::Camera::main(world());
+  if (!camera || crashShake <= 0) return;
+  engine::SceneObject& o = camera->object();
+  engine::TweenDef shake;
+  shake.property = engine::TweenProperty::LocalPosition;
+  shake.axis = engine::Axis::X;
+  shake.to = o.localPosition() + engine::Vec3(crashShake, 0, 0);
+  shake.duration = 0.04f;
+  shake.loops = 8;  // an even count ends where it began
+  shake.loopType = engine::LoopType::Yoyo;
+  world().system<engine::Tweens>().start(o, shake);
+}
 
 // ---- Resets --------------------------------------------------------------------
 

@@ -91,11 +91,13 @@ class Player : public engine::Component {
   engine::SoundClip* joy = nullptr;
   engine::SoundClip* winning = nullptr;
   engine::SoundClip* deathPain = nullptr;
-  engine::Ref<engine::SoundSource> Audio;        // found at creation
-  float onJumpGravity = 0;                       // world gravity y while the pointer is held
-  float onFallgravity = 0;                       // world gravity y after a release or a bounce
-  float cokeMultiply = 0;                        // soda amount to meter fill
-  engine::Ref<engine::SceneObject> endDetector;  // set by the course's end detector
+  engine::Ref<engine::SoundSource> Audio;           // found at creation
+  float onJumpGravity = 0;                          // world gravity y while the pointer is held
+  float onFallgravity = 0;                          // world gravity y after a release or a bounce
+  float cokeMultiply = 0;                           // soda amount to meter fill
+  engine::Ref<engine::SceneObject> endDetector;     // set by the course's end detector
+  engine::Ref<engine::ParticleEmitter> crashBurst;  // a burst where the bottle hits something
+  float crashShake = 0;                             // how far the camera shakes on a crash, in units
 
   // ---- Operations
   void Play();
@@ -134,6 +136,7 @@ class Player : public engine::Component {
   engine::Sequence endAnimation();  // the end launch onto the score road
   engine::Sequence winAnimation();  // from the landing to the level-complete panel
   void pushJet();
+  void shakeCamera();
   void launchIfFinished();
   void takeSoda(engine::SceneObject& pickup);
   void bounce(engine::SceneObject& pad);

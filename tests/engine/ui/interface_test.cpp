@@ -195,16 +195,25 @@ TEST_F(InterfaceTest, FillAndSliderValuesStayInRange) {
   EXPECT_EQ(slider->value(), 3.0f);
 }
 
-TEST_F(InterfaceTest, SliderStretchesItsFill) {
-  SceneObject* bar = element("bar", canvas, {0, 0}, {400, 40});
-  SceneObject* fill = element("fill", bar, {0, 0}, {0, 0});
-  Slider* slider = bar->add<Slider>();
-  slider->fillRect = fill->get<RectTransform>();
-  slider->setValue(0.25f);
-  world.frame(0.02);
-  const Rect r = fill->get<RectTransform>()->screenRect();
-  EXPECT_EQ(r.min, Vec2(340, 940));
-  EXPECT_EQ(r.max, Vec2(440, 980));
+TEST_F(InterfaceTest, SliderFillsFromItsStartAndStaysInItsFrame) {
+  // A fill laid out at the centre, and one anchored at the left edge with its
+  // position left at the bar's centre, as a scene may write it.
+  for (const bool leftAnchored : {false, true}) {
+    SCOPED_TRACE(leftAnchored);
+    SceneObject* bar = element("bar", canvas, {0, 0}, {400, 40});
+    SceneObject* fill = element("fill", bar, {0, 0}, {0, 0});
+    if (leftAnchored) fill->get<RectTransform>()->anchorMin = fill->get<RectTransform>()->anchorMax = {0, 0.5f};
+    Slider* slider = bar->add<Slider>();
+    slider->fillRect = fill->get<RectTransform>();
+    for (const auto& [value, right] : {std::pair{0.25f, 440.0f}, {1.0f, 740.0f}, {0.0f, 340.0f}}) {
+      slider->setValue(value);
+      world.frame(0.02);
+      const Rect r = fill->get<RectTransform>()->screenRect();
+      EXPECT_EQ(r.min, Vec2(340, 940)) << value;
+      EXPECT_EQ(r.max, Vec2(right, 980)) << value;
+    }
+    world.destroy(bar);
+  }
 }
 
 }  // namespace
