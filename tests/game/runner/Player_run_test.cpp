@@ -1,4 +1,6 @@
 // The run loop, contacts, failure, continue, the end test and the resets.
+#include <cmath>
+
 #include "engine/media/camera.h"
 #include "engine/media/material.h"
 #include "engine/media/particle_emitter.h"
@@ -75,6 +77,23 @@ TEST_F(RunnerTest, TwoEnemyHitsInOneStepFailOnceAndTheGameOverPanelFollowsTwoSec
   // An enemy met while not playing is ignored.
   player->onCollisionBegin({world.find("WallLeft"), "Enemy"});
   EXPECT_EQ(player->Audio->playCount(), 1);
+}
+
+TEST_F(RunnerTest, AHitShowsAtOnceWithABurstAndAShortCameraShake) {
+  load();
+  player->Play();
+  frames(2);
+  const engine::SceneObject* camera = world.find("Rig")->child(0);
+  ASSERT_TRUE(camera);
+  const Vec3 rest = camera->localPosition();
+  player->onCollisionBegin({world.find("Ground"), "Enemy"});
+  EXPECT_EQ(player->crashBurst->playCount(), 1);
+  EXPECT_EQ(player->Audio->clip, player->deathPain);
+  frames(3);
+  EXPECT_GT(std::fabs(camera->localPosition().x - rest.x), 0.01f);
+  seconds(0.5);  // well before the game-over panel
+  EXPECT_EQ(camera->localPosition(), rest);
+  EXPECT_FALSE(player->gameOverPanel->activeSelf());
 }
 
 struct ContinueTest : RunnerTest {
