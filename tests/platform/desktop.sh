@@ -37,8 +37,8 @@ if ((colours < 50)); then
   exit 1
 fi
 # The menu's play control: the canvas is drawn at half size, so its orange
-# button sits 210 pixels below the middle of the window.
-expect_pixel "$shot" 160 690 255 140 38 || { echo "the menu's play control is not drawn ($shot)"; exit 1; }
+# button sits 300 pixels below the middle of the window.
+expect_pixel "$shot" 160 780 255 140 38 || { echo "the menu's play control is not drawn ($shot)"; exit 1; }
 echo "desktop: window drawn with its menu, $colours colours ($shot)"
 
 # The bot in the window, through the same pointer a mouse drives: the window
