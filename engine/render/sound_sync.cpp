@@ -34,6 +34,11 @@ void SoundSync::update(const World& world, AudioOut& out) {
       if (t.voice) out.stop(t.voice);
       t.voice = playing ? out.play(clipName(*s->clip), s->volume, s->loop) : 0;
       t.volume = s->volume;
+    } else if (!t.voice && playing && s->loop && s->clip) {
+      // Music started before the output could play (the device opens after the
+      // first frame; a browser holds sound until the first touch) plays once it can.
+      t.voice = out.play(clipName(*s->clip), s->volume, s->loop);
+      t.volume = s->volume;
     } else if (t.voice && !playing) {
       out.stop(t.voice);
       t.voice = 0;

@@ -21,6 +21,7 @@ bool inPolygon(const std::vector<P>& poly, P p) {
   }
   return inside;
 }
+float sq(float v) { return v * v; }
 bool inBox(P p, float x0, float y0, float x1, float y1) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
 bool inDisc(P p, float cx, float cy, float r) { return (p.x - cx) * (p.x - cx) + (p.y - cy) * (p.y - cy) <= r * r; }
 // Distance from p to the segment ab.
@@ -47,8 +48,8 @@ Ink chest(P p) {
   if (inBox(p, 0.44f, 0.42f, 0.56f, 0.6f)) return {0.25f, 1};  // the lock
   const bool band = inBox(p, 0.22f, 0, 0.3f, 1) || inBox(p, 0.7f, 0, 0.78f, 1);
   if (inBox(p, 0.1f, 0.12f, 0.9f, 0.55f)) return {band ? 0.5f : 0.78f, 1};  // the box
-  const bool lid = inBox(p, 0.1f, 0.55f, 0.9f, 0.72f) ||
-                   (p.y > 0.72f && std::pow((p.x - 0.5f) / 0.4f, 2.0f) + std::pow((p.y - 0.72f) / 0.14f, 2.0f) <= 1);
+  const bool lid =
+      inBox(p, 0.1f, 0.55f, 0.9f, 0.72f) || (p.y > 0.72f && sq((p.x - 0.5f) / 0.4f) + sq((p.y - 0.72f) / 0.14f) <= 1);
   if (lid) return {band ? 0.6f : 1.0f, 1};
   return {};
 }
@@ -90,9 +91,9 @@ Ink ink(PictureShape s, P p) {
   return {1, 1};
 }
 
-// Four by four samples a pixel, so the edges are smooth.
+// Three by three samples a pixel, so the edges are smooth.
 Texture draw(PictureShape s) {
-  constexpr int n = kSpriteShapeSize, k = 4;
+  constexpr int n = kSpriteShapeSize, k = 3;
   Texture t;
   t.width = t.height = n;
   t.pixels.resize(size_t(n) * n * 4);

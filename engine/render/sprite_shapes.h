@@ -7,7 +7,7 @@
 
 namespace engine {
 
-inline constexpr int kSpriteShapeSize = 96;  // pixels along each side
+inline constexpr int kSpriteShapeSize = 64;  // pixels along each side
 
 // The texture of a shape; null for Flat.
 const Texture* spriteShape(PictureShape shape);

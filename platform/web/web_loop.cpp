@@ -38,8 +38,9 @@ EM_JS(void, resumeAudio, (), {
 });
 // clang-format on
 
-// The canvas fills the viewport (page CSS); its drawing buffer follows that
-// size times the device pixel ratio so a phone's screen is drawn sharp.
+// The canvas fills the viewport, or a portrait column of a wide one (page
+// CSS); its drawing buffer follows that size times the device pixel ratio so
+// a phone's screen is drawn sharp.
 void fitCanvas() {
   Loop& l = loop();
   double cssW = 0, cssH = 0;
@@ -57,9 +58,14 @@ void fitCanvas() {
   send(e);
 }
 
+// Where the canvas starts in the window: a wide window centres it in a column.
+EM_JS(double, canvasLeft, (), { return document.getElementById('canvas').getBoundingClientRect().left; });
+EM_JS(double, canvasTop, (), { return document.getElementById('canvas').getBoundingClientRect().top; });
+
+// Window coordinates to drawing-buffer pixels of the canvas.
 engine::Vec2 toPixels(long cssX, long cssY) {
   const double ratio = emscripten_get_device_pixel_ratio();
-  return {float(double(cssX) * ratio), float(double(cssY) * ratio)};
+  return {float((double(cssX) - canvasLeft()) * ratio), float((double(cssY) - canvasTop()) * ratio)};
 }
 
 // Returning true cancels the browser's default, which for touches also stops

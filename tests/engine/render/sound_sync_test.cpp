@@ -20,7 +20,9 @@ struct Recorder : AudioOut {
   };
   std::map<int, Voice> voices;
   int next = 1;
+  bool closed = false;  // no device yet: nothing can play
   int play(const std::string& clip, float volume, bool loop) override {
+    if (closed) return 0;
     voices[next] = {clip, volume, loop};
     return next++;
   }
@@ -85,6 +87,33 @@ TEST(SoundSync, VoicesFollowPlaysStopsVolumeAndDestruction) {
   world.destroy(o);
   frame();
   EXPECT_EQ(out.sounding(), 0);
+}
+
+TEST(SoundSync, MusicStartedBeforeTheOutputOpensPlaysOnceItCan) {
+  World world;
+  SoundClip* clip = world.assets().add<SoundClip>("music");
+  clip->length = 8;
+  SoundSource* music = world.create("music")->add<SoundSource>();
+  music->clip = clip;
+  music->loop = true;
+  SoundSource* ding = world.create("ding")->add<SoundSource>();
+  ding->clip = clip;
+  Recorder out;
+  out.closed = true;
+  SoundSync sync;
+  music->play();
+  ding->play();
+  world.frame(1.0 / 60);
+  sync.update(world, out);
+  EXPECT_TRUE(out.voices.empty());
+  out.closed = false;
+  world.frame(1.0 / 60);
+  sync.update(world, out);
+  ASSERT_EQ(out.voices.size(), 1u);  // the loop, not the one-shot that was missed
+  EXPECT_TRUE(out.voices.begin()->second.loop);
+  world.frame(1.0 / 60);
+  sync.update(world, out);
+  EXPECT_EQ(out.voices.size(), 1u);  // and only once
 }
 
 TEST(SoundSync, ClipNamesComeFromTheFileOrTheAsset) {
