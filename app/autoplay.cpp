@@ -11,6 +11,7 @@
 
 #include "app/game_setup.h"
 #include "app/play_view.h"
+#include "app/prefs_file.h"
 #include "app/window_setup.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
@@ -427,10 +428,7 @@ int runAutoplay(const Options& o) {
   registerComponents();
   engine::World world;
   std::unique_ptr<engine::FilePrefs> prefs;
-  if (!o.prefsPath.empty()) {
-    prefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
-    world.setPrefs(prefs.get());
-  }
+  if (!o.prefsPath.empty() && !openPrefsFile(o.prefsPath, world, prefs)) return 2;
   engine::RecordingAnalytics analytics;
   engine::RecordingVibrator vibrator;
   world.services().set<engine::Analytics>(&analytics);
@@ -470,7 +468,8 @@ int runAutoplay(const Options& o) {
               bot.invariantsHeld() ? "held" : "BROKEN", bot.colourSwitches());
   std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
               wall > 0 ? game / wall : 0.0);
-  return bot.won() == o.levels && bot.invariantsHeld() ? 0 : 1;
+  const bool saved = prefsSaved(world);
+  return bot.won() == o.levels && bot.invariantsHeld() && saved ? 0 : 1;
 }
 
 std::function<void(engine::World&)> windowFinger(int levels, bool leaveLastContinue) {

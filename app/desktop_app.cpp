@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/autoplay.h"
+#include "app/prefs_file.h"
 #include "app/window_setup.h"
 #include "engine/core/file_prefs.h"
 #include "engine/render/device/runtime.h"
@@ -88,18 +89,19 @@ platform::FrameTimes runAutoplayWindow(platform::GlfwWindow& window, engine::Run
 }  // namespace
 
 int runDesktopApp(const Options& options) {
-  platform::GlfwWindow window;
-  if (!window.open({})) return 1;
   std::unique_ptr<engine::FilePrefs> prefs;  // outlives the world that points at it
   engine::Runtime runtime;
+  runtime.world().log().setEcho([](const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  });
+  // Opened before the window, so a path that cannot hold the store stops here.
+  if (!openPrefsFile(options.prefsPath.empty() ? engine::FilePrefs::defaultPath() : options.prefsPath, runtime.world(),
+                     prefs))
+    return 2;
+  platform::GlfwWindow window;
+  if (!window.open({})) return 1;
   runtime.init([&](engine::World& world) {
-    world.log().setEcho([](const std::string& line) {
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
-    });
-    prefs = std::make_unique<engine::FilePrefs>(
-        options.prefsPath.empty() ? engine::FilePrefs::defaultPath() : options.prefsPath, world.log());
-    world.setPrefs(prefs.get());
     world.input().setPlatform(engine::RuntimePlatform::Desktop);
     if (options.seed) world.random().reseed(*options.seed);
     startGame(world);
@@ -114,7 +116,7 @@ int runDesktopApp(const Options& options) {
   runtime.shutdown();
   std::printf("desktop: %zu frames, first frame after %.1f ms, cpu ms per frame median %.3f p99 %.3f\n",
               times.ms.size(), times.firstFrameMs, times.median(), times.percentile(99));
-  return 0;
+  return prefsSaved(runtime.world()) ? 0 : 1;
 }
 
 }  // namespace app

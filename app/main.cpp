@@ -6,6 +6,7 @@
 #include "app/flight_table.h"
 #include "app/new_player.h"
 #include "app/options.h"
+#include "app/prefs_file.h"
 #include "app/scenario.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
@@ -21,18 +22,15 @@ namespace {
 // An empty world run for a number of frames at a fixed frame time.
 int runHeadlessFrames(const app::Options& o) {
   engine::World world;
-  std::unique_ptr<engine::FilePrefs> prefs;
-  if (!o.prefsPath.empty()) {
-    prefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
-    world.setPrefs(prefs.get());
-  }
   world.log().setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+  std::unique_ptr<engine::FilePrefs> prefs;
+  if (!o.prefsPath.empty() && !app::openPrefsFile(o.prefsPath, world, prefs)) return 2;
   if (o.seed) world.random().reseed(*o.seed);
   const int frames = o.frames < 0 ? 60 : o.frames;
   for (int i = 0; i < frames; ++i) world.frame(o.dt);
   std::printf("headless: ran %d frames at %.4f s, game time %.3f s, %zu objects\n", frames, o.dt, world.time().time,
               world.objectCount());
-  return 0;
+  return app::prefsSaved(world) ? 0 : 1;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/game_setup.h"
+#include "app/prefs_file.h"
 #include "engine/core/file_prefs.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -526,10 +527,7 @@ int runScenario(const Options& o) {
   registerComponents();
   engine::World world;
   std::unique_ptr<engine::FilePrefs> filePrefs;  // scenarios use memory prefs unless given a file
-  if (!o.prefsPath.empty()) {
-    filePrefs = std::make_unique<engine::FilePrefs>(o.prefsPath, world.log());
-    world.setPrefs(filePrefs.get());
-  }
+  if (!o.prefsPath.empty() && !openPrefsFile(o.prefsPath, world, filePrefs)) return 2;
   if (const std::string bad = writePrefOverrides(o, world.prefs()); !bad.empty()) return badUse(bad);
   engine::RecordingAnalytics analytics(&world.time().frameCount);
   engine::RecordingVibrator vibrator(&world.time().frameCount);
@@ -547,7 +545,7 @@ int runScenario(const Options& o) {
   if (!out.flush()) return badUse(o.report + ": cannot be written");
   std::printf("scenario %s: %s after %llu frames\n", o.scene.c_str(), ok ? "ran" : "failed",
               static_cast<unsigned long long>(world.time().frameCount));
-  return ok ? 0 : 1;
+  return prefsSaved(world) && ok ? 0 : 1;
 }
 
 }  // namespace app

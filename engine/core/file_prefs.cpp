@@ -1,32 +1,72 @@
 #include "engine/core/file_prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 namespace {
 
 std::string serialise(const std::map<std::string, Prefs::Value>& values) {
-  nlohmann::json ints = nlohmann::json::object(), floats = nlohmann::json::object();
+  Json ints = Json::object(), floats = Json::object();
   for (const auto& [key, value] : values) {
     if (const int* i = std::get_if<int>(&value)) ints[key] = *i;
     else floats[key] = std::get<float>(value);
   }
-  nlohmann::json doc = {{"ints", ints}, {"floats", floats}};
+  Json doc = {{"ints", ints}, {"floats", floats}};
   return doc.dump(1) + "\n";
+}
+
+std::string quoted(const std::string& key) { return "\"" + key + "\""; }
+
+// Reads a document the store wrote into out; returns what is wrong with any other text.
+std::string parseDocument(const std::string& text, std::map<std::string, Prefs::Value>& out) {
+  const Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return "is not valid JSON";
+  if (!doc.is_object()) return "is not a preferences document (not a JSON object)";
+  for (const auto& [section, unused] : doc.items())
+    if (section != "ints" && section != "floats") return "has an unknown section " + quoted(section);
+  if (doc.empty()) return "has no \"ints\" or \"floats\" section";
+  for (const char* section : {"ints", "floats"}) {
+    const auto it = doc.find(section);
+    if (it == doc.end()) continue;
+    if (!it->is_object()) return "has a broken " + quoted(section) + " section";
+    const bool ints = it.key() == "ints";
+    for (const auto& [key, v] : it->items()) {
+      if (out.count(key)) return "has " + quoted(key) + " in both sections";
+      if (ints && v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+          v.get<int64_t>() <= std::numeric_limits<int32_t>::max()) {
+        out[key] = static_cast<int>(v.get<int64_t>());
+      } else if (!ints && v.is_number() && std::isfinite(v.get<double>()) &&
+                 std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()) {
+        out[key] = static_cast<float>(v.get<double>());
+      } else {
+        return "has a bad value for " + quoted(key) + " in " + quoted(section);
+      }
+    }
+  }
+  return "";
+}
+
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -43,7 +83,7 @@ bool writeAll(int fd, const std::string& data) {
 }
 
 void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -51,7 +91,13 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-FilePrefs::FilePrefs(std::string path, Log& log) : path_(std::move(path)), log_(log) { load(); }
+std::unique_ptr<FilePrefs> FilePrefs::open(const std::string& path, Log& log, std::string& error) {
+  std::unique_ptr<FilePrefs> prefs(new FilePrefs(path, log));
+  const std::string refused = prefs->load();
+  if (refused.empty()) return prefs;
+  error = "preferences file " + path + " " + refused + "; nothing was changed";
+  return nullptr;
+}
 
 std::string FilePrefs::defaultPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -62,68 +108,80 @@ std::string FilePrefs::defaultPath() {
   return (base / "fizzjet" / "prefs.json").string();
 }
 
-void FilePrefs::load() {
-  std::error_code ec;
-  if (!fs::exists(path_, ec)) return;
-  std::ifstream in(path_, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string problem;
-  if (!in.good() && !in.eof()) problem = "cannot be read";
-  std::map<std::string, Value> loaded;
-  if (problem.empty()) {
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) problem = "is not a valid preferences file";
-    else {
-      for (const char* section : {"ints", "floats"}) {
-        const auto it = doc.find(section);
-        if (it == doc.end()) continue;
-        if (!it->is_object()) {
-          problem = std::string("has a broken \"") + section + "\" section";
-          break;
-        }
-        for (const auto& [key, v] : it->items()) {
-          const bool isInt = std::strcmp(section, "ints") == 0;
-          if (isInt && v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX)
-            loaded[key] = static_cast<int>(v.get<int64_t>());
-          else if (!isInt && v.is_number()) loaded[key] = v.get<float>();
-          else {
-            problem = "has a bad value for key \"" + key + "\"";
-            break;
-          }
-        }
-        if (!problem.empty()) break;
-      }
+std::string FilePrefs::load() {
+  // Non-blocking, so that a FIFO is refused instead of waiting for a writer.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT ? "" : std::string("cannot be read: ") + std::strerror(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "is " + kindOf(st.st_mode) + ", not a preferences file";
+  }
+  std::string text;
+  char chunk[16384];
+  while (text.size() <= kMaxFileBytes) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return std::string("cannot be read: ") + std::strerror(err);
     }
+    if (n == 0) break;
+    text.append(chunk, static_cast<size_t>(n));
   }
-  if (problem.empty()) {
-    values_ = std::move(loaded);
-    return;
-  }
-  // Keep the damaged file for inspection and start from absent keys.
-  std::string aside = path_ + ".damaged";
-  for (int n = 1; fs::exists(aside, ec); ++n) aside = path_ + ".damaged-" + std::to_string(n);
-  fs::rename(path_, aside, ec);
-  log_.write("Preferences file " + path_ + " " + problem + "; kept as " + aside + ", starting with no saved progress");
+  ::close(fd);
+  std::map<std::string, Value> loaded;
+  const std::string problem = text.size() > kMaxFileBytes
+                                  ? "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB"
+                                  : parseDocument(text, loaded);
+  if (problem.empty()) values_ = std::move(loaded);
+  else setAside(problem);
+  return "";
 }
 
-void FilePrefs::persist() {
+// Keeps a damaged file for inspection under a name no earlier copy holds.
+void FilePrefs::setAside(const std::string& problem) {
+  std::string aside = path_ + ".damaged";
+  std::error_code ec;
+  for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path_ + ".damaged-" + std::to_string(n);
+  if (::rename(path_.c_str(), aside.c_str()) == 0) {
+    report("Preferences file " + path_ + " " + problem + "; kept as " + aside + ", starting with no saved progress");
+    return;
+  }
+  keepOff_ = true;
+  report("Preferences file " + path_ + " " + problem + " and cannot be kept aside (" + std::strerror(errno) +
+         "); it is left as it is, and progress from now on is not saved");
+}
+
+std::string FilePrefs::persist() {
+  if (keepOff_) return refusal("holds a damaged file that could not be kept aside");
   const fs::path target(path_);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const std::string temp = path_ + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ::unlink(temp.c_str());  // a leftover from a killed write; whatever else is there makes the open fail
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   bool ok = fd >= 0 && writeAll(fd, serialise(values_)) && ::fsync(fd) == 0;
-  if (fd >= 0) ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), path_.c_str()) == 0;
+  int err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
   if (ok) {
     syncFolder(target.parent_path());
-    return;
+    return "";
   }
-  if (!reportedWriteFailure_) {
-    log_.write("Preferences file " + path_ + " cannot be written: " + std::strerror(errno));
-    reportedWriteFailure_ = true;
-  }
+  if (fd >= 0) ::unlink(temp.c_str());
+  return refusal(std::string("cannot be written: ") + std::strerror(err));
+}
+
+std::string FilePrefs::refusal(const std::string& why) const {
+  return "Preferences file " + path_ + " " + why + "; progress is not being saved";
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/prefs.h"
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 int Prefs::getInt(const std::string& key, int absent) const {
@@ -9,11 +11,45 @@ int Prefs::getInt(const std::string& key, int absent) const {
   return absent;
 }
 
+int Prefs::getInt(const std::string& key, IntRange range) {
+  const auto it = values_.find(key);
+  const int* saved = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
+  if (!saved) return 0;
+  const int v = *saved;
+  if (v >= range.min && v <= range.max) return v;
+  if (reportedOutOfRange_.insert(key).second)
+    report("Preferences: saved \"" + key + "\" is " + std::to_string(v) + ", outside " + std::to_string(range.min) +
+           " to " + std::to_string(range.max) + "; reading it as absent");
+  return 0;
+}
+
 float Prefs::getFloat(const std::string& key, float absent) const {
   const auto it = values_.find(key);
   if (it == values_.end()) return absent;
   if (const float* v = std::get_if<float>(&it->second)) return *v;
   return absent;
+}
+
+Prefs::Batch::~Batch() {
+  if (--prefs_.batchDepth_ == 0 && prefs_.pending_) prefs_.flush();
+}
+
+void Prefs::report(const std::string& line) const {
+  if (log_) log_->write(line);
+}
+
+void Prefs::store(const std::string& key, Value v) {
+  values_[key] = v;
+  if (batchDepth_ > 0) pending_ = true;
+  else flush();
+}
+
+void Prefs::flush() {
+  pending_ = false;
+  const std::string failure = persist();
+  if (failure.empty() || !writeFailure_.empty()) return;
+  writeFailure_ = failure;
+  report(failure);
 }
 
 }  // namespace engine

@@ -192,7 +192,7 @@ class World {
   Input input_;
   Log log_;
   Random random_;
-  MemoryPrefs memoryPrefs_;
+  MemoryPrefs memoryPrefs_{&log_};
   Prefs* prefs_ = &memoryPrefs_;
   Assets assets_;
   Services services_;

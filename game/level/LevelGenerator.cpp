@@ -155,15 +155,15 @@ void LevelGenerator::onCreated() {
   setActive(moneyBoard, true);
   if (Player) playerStartPosition = Player->object().position();
   engine::Prefs& prefs = world().prefs();
-  CurrentLevel = prefs.getInt("LEVEL");
-  unlockedSlotsValue = prefs.getInt("SLOTS");
+  CurrentLevel = prefs.getInt("LEVEL", {0, kMaxLevel});
+  unlockedSlotsValue = prefs.getInt("SLOTS", {0, static_cast<int>(imageUnlockSlots.size())});
   SetSlots();
   createLevel(std::nullopt);
   if (CurrentLevel == 0) {
     setActive(Tutorial, true);
     logEvent(world(), "New_User", "Users");
   }
-  setActive(ReviewBtn, prefs.getInt("reviewApp") != 1);
+  setActive(ReviewBtn, prefs.getInt("reviewApp", {0, 1}) != 1);
 }
 
 void LevelGenerator::onFirstFrame() { setActive(firstCam, false); }
@@ -176,6 +176,8 @@ void LevelGenerator::Play() {
 }
 
 void LevelGenerator::NextLevel() {
+  // The reward and the new counter are saved together: a crash in between must not pay the level twice.
+  engine::Prefs::Batch saved(world().prefs());
   setMusicVolume(initMusicVolume);
   showChest(closedChest);
   if (store) store->setMoney(lastAmount);
@@ -189,7 +191,7 @@ void LevelGenerator::NextLevel() {
     setActive(Player->menuPanel, true);
     setActive(Player->levelCompletedPanel, false);
   }
-  ++CurrentLevel;
+  CurrentLevel = std::min(CurrentLevel + 1, kMaxLevel);
   logEvent(world(), "LevelCompleted_" + std::to_string(CurrentLevel) + "1", "Level");
   world().prefs().setInt("LEVEL", CurrentLevel);
   setActive(moneyBoard, true);
@@ -199,7 +201,7 @@ void LevelGenerator::NextLevel() {
 
 void LevelGenerator::duplicateDiamonds() {
   logEvent(world(), "AdRewardedDuplicateCoins", "Watched");
-  lastAmount *= 3;
+  lastAmount = static_cast<int>(std::clamp<int64_t>(int64_t{lastAmount} * 3, INT32_MIN, INT32_MAX));
   NextLevel();
 }
 
@@ -220,6 +222,7 @@ void LevelGenerator::getReview() { startSequence("LetReview", LetReview()); }
 
 engine::Sequence LevelGenerator::LetReview() {
   co_await engine::wait(2);
+  engine::Prefs::Batch saved(world().prefs());  // the flag and its reward together
   world().prefs().setInt("reviewApp", 1);
   setActive(ReviewBtn, false);
   if (store) store->setMoney(500);

@@ -82,6 +82,8 @@ class LevelGenerator : public engine::Component {
   std::vector<engine::Ref<engine::SceneObject>> coins;
   engine::Ref<engine::SceneObject> ReviewBtn;
 
+  static constexpr int kMaxLevel = 100'000'000;  // the counter stops here; captions add 2 without overflow
+
   // ---- Operations
   void Play();               // a run starts
   void win();                // the run was won: starts FillSlotsAnimation

@@ -218,8 +218,9 @@ void Player::setSodaAmount() {
 
 void Player::RestoreCharacter() {
   engine::Prefs& prefs = world().prefs();
-  M_HAT = prefs.getInt("playerhat");
-  M_COLOR = prefs.getInt("playercolor");
+  const auto lastIndex = [](size_t size) { return std::max(0, static_cast<int>(size) - 1); };
+  M_HAT = prefs.getInt("playerhat", {0, lastIndex(HATS.size())});
+  M_COLOR = prefs.getInt("playercolor", {0, lastIndex(COLORS.size())});
   for (const auto& hat : HATS) show(hat.get(), false);
   if (M_COLOR >= 0 && static_cast<size_t>(M_COLOR) < COLORS.size()) {
     if (auto* mesh = object().getInChild<engine::SkinnedMeshRenderer>(1)) mesh->material = COLORS[M_COLOR];

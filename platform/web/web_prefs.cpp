@@ -2,7 +2,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,13 +37,15 @@ EM_JS(int, storageDump, (char* buf, int capacity), {
 });
 // clang-format on
 
+// 1 when stored, 0 when the browser refuses storage, -1 when its quota is full.
 // clang-format off
 EM_JS(int, storageSet, (const char* key, const char* value), {
   try {
     localStorage.setItem('fizzjet:' + UTF8ToString(key), UTF8ToString(value));
     return 1;
   } catch (e) {
-    return 0;
+    var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
+    return full ? -1 : 0;
   }
 });
 // clang-format on
@@ -53,9 +57,9 @@ std::string encode(const engine::Prefs::Value& v) {
   return text;
 }
 
-// "i:7" or "f:0.5"; false for anything else.
+// "i:7" or "f:0.5"; false for anything else, a float that is not finite included.
 bool decode(const std::string& text, engine::Prefs::Value& out) {
-  if (text.size() < 3 || text[1] != ':') return false;
+  if (text.size() < 3 || text[1] != ':' || std::isspace(static_cast<unsigned char>(text[2]))) return false;
   const char* start = text.c_str() + 2;
   char* end = nullptr;
   errno = 0;
@@ -67,16 +71,18 @@ bool decode(const std::string& text, engine::Prefs::Value& out) {
   }
   if (text[0] == 'f') {
     const float v = std::strtof(start, &end);
-    if (errno || *end) return false;
+    if (errno || *end || !std::isfinite(v)) return false;
     out = v;
     return true;
   }
   return false;
 }
 
+constexpr const char* kRefused = "Preferences: this browser refuses storage, progress lasts until the page is closed";
+
 }  // namespace
 
-WebPrefs::WebPrefs(engine::Log& log) : log_(log) {
+WebPrefs::WebPrefs(engine::Log& log) : Prefs(&log), log_(log) {
   std::string text(256, '\0');
   int need = storageDump(text.data(), int(text.size()));
   if (need > int(text.size())) {
@@ -84,7 +90,7 @@ WebPrefs::WebPrefs(engine::Log& log) : log_(log) {
     need = storageDump(text.data(), need);
   }
   if (need < 0) {
-    refused();
+    log_.write(kRefused);
     return;
   }
   const auto doc = nlohmann::json::parse(text.c_str(), nullptr, false);
@@ -97,22 +103,16 @@ WebPrefs::WebPrefs(engine::Log& log) : log_(log) {
   written_ = values_;
 }
 
-void WebPrefs::persist() {
+std::string WebPrefs::persist() {
   for (const auto& [key, value] : values_) {
     const auto it = written_.find(key);
     if (it != written_.end() && it->second == value) continue;
-    if (!storageSet(key.c_str(), encode(value).c_str())) {
-      refused();
-      return;
-    }
+    const int stored = storageSet(key.c_str(), encode(value).c_str());
+    if (stored < 0) return "Preferences: the browser's storage for this page is full; progress is not being saved";
+    if (stored == 0) return kRefused;
     written_[key] = value;
   }
-}
-
-void WebPrefs::refused() {
-  if (reported_) return;
-  reported_ = true;
-  log_.write("Preferences: this browser refuses storage, progress lasts until the page is closed");
+  return "";
 }
 
 }  // namespace platform

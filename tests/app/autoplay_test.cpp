@@ -42,7 +42,10 @@ TEST(Autoplay, PlaysWholeLevelsAndTheSavedProgressCarriesOverToTheNextSession) {
   paid.insert(paid.end(), more.begin(), more.end());
   ASSERT_EQ(paid.size(), 8u);
   engine::Log log;
-  engine::FilePrefs prefs(file.string(), log);
+  std::string error;
+  const auto saved = engine::FilePrefs::open(file.string(), log, error);
+  ASSERT_TRUE(saved) << error;
+  const engine::Prefs& prefs = *saved;
   EXPECT_EQ(prefs.getInt("LEVEL"), 8);
   EXPECT_EQ(prefs.getInt("SLOTS"), 0) << "eight wins: twice round the bar";
   int sum = 0;

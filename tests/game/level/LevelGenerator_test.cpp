@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <set>
 
 #include "engine/core/world.h"
@@ -134,19 +136,49 @@ TEST_F(LevelGeneratorTest, FirstStartShowsTutorialLogsNewUserAndOffersReview) {
   EXPECT_EQ(course.next->text, "2");
 }
 
+// Three slot images, as the scene's bar has.
+void giveSlots(engine::World& world, LevelGenerator& g) {
+  for (int i = 0; i < 3; ++i) g.imageUnlockSlots.emplace_back(world.create("Slot")->add<engine::Image>());
+}
+
 TEST_F(LevelGeneratorTest, SavedProgressDecidesTutorialAndReviewControl) {
   world.prefs().setInt("LEVEL", 3);
   world.prefs().setInt("SLOTS", 2);
   world.prefs().setInt("reviewApp", 1);
   Course course(world);
   course.review->setActive(true);
-  LevelGenerator* g = course.make();
+  LevelGenerator* g = course.make([&](LevelGenerator& lg) { giveSlots(world, lg); });
   EXPECT_EQ(g->CurrentLevel, 3);
   EXPECT_EQ(g->unlockedSlotsValue, 2);
   EXPECT_FALSE(course.tutorial->activeSelf());
   EXPECT_FALSE(course.review->activeSelf());
   EXPECT_TRUE(analytics.events().empty());
   EXPECT_EQ(course.caption->text, "Level 4");
+}
+
+// A saved value the game could not have written is reported and read as a first start's.
+TEST_F(LevelGeneratorTest, SavedValuesOutsideTheirRangeReadAsAbsent) {
+  const struct Case {
+    const char* key;
+    int saved;
+  } cases[] = {{"LEVEL", INT_MAX}, {"LEVEL", -1}, {"LEVEL", LevelGenerator::kMaxLevel + 1},
+               {"SLOTS", INT_MAX}, {"SLOTS", 4},  {"SLOTS", -2},
+               {"reviewApp", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.saved));
+    engine::World w;
+    w.prefs().setInt(c.key, c.saved);
+    Course course(w);
+    LevelGenerator* g = course.make([&](LevelGenerator& lg) { giveSlots(w, lg); });
+    EXPECT_EQ(g->CurrentLevel, 0);
+    EXPECT_EQ(g->unlockedSlotsValue, 0);
+    EXPECT_TRUE(course.review->activeSelf());
+    EXPECT_EQ(course.caption->text, "Level 1");
+    const auto& lines = w.log().lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(c.key) != std::string::npos; }),
+              1);
+  }
 }
 
 // ---- Level size and block draw --------------------------------------------
@@ -457,6 +489,47 @@ TEST_F(LevelGeneratorTest, NextLevelRaisesSavesAndLogsTheCounter) {
   for (int i = 0; i < 9; ++i) g->NextLevel();
   EXPECT_EQ(eventNames().back(), "LevelCompleted_101/Level");
   EXPECT_EQ(world.prefs().getInt("LEVEL"), 10);
+}
+
+// The reward and the new counter reach storage in one write, so no crash can
+// leave the reward paid with the old counter (paid again at the next start).
+TEST_F(LevelGeneratorTest, NextLevelSavesTheRewardAndTheCounterTogether) {
+  struct Recording : engine::Prefs {
+    std::vector<std::map<std::string, Value>> writes;
+    std::string persist() override {
+      writes.push_back(values_);
+      return "";
+    }
+  } prefs;
+  world.setPrefs(&prefs);
+  prefs.setInt("GAMEMONEY", 100);
+  prefs.setInt("LEVEL", 4);
+  game::Store::m_diamondsAmount = 0;
+  Course course(world);
+  auto* wallet = world.create("Wallet")->add<game::Store>();
+  LevelGenerator* g = course.make([&](LevelGenerator& lg) { lg.store = wallet; });
+  prefs.writes.clear();
+  g->lastAmount = 30;
+  g->NextLevel();
+  ASSERT_EQ(prefs.writes.size(), 1u);
+  EXPECT_EQ(prefs.writes[0].at("GAMEMONEY"), engine::Prefs::Value(130));
+  EXPECT_EQ(prefs.writes[0].at("LEVEL"), engine::Prefs::Value(5));
+  world.setPrefs(nullptr);
+}
+
+TEST_F(LevelGeneratorTest, TheCounterStopsAtItsLimit) {
+  world.prefs().setInt("LEVEL", LevelGenerator::kMaxLevel - 1);
+  game::Store::m_diamondsAmount = 0;
+  Course course(world);
+  auto* wallet = world.create("Wallet")->add<game::Store>();
+  LevelGenerator* g = course.make([&](LevelGenerator& lg) { lg.store = wallet; });
+  g->NextLevel();
+  g->NextLevel();
+  EXPECT_EQ(world.prefs().getInt("LEVEL"), LevelGenerator::kMaxLevel);
+  EXPECT_EQ(course.next->text, std::to_string(LevelGenerator::kMaxLevel + 2));
+  g->lastAmount = INT_MAX / 2;
+  g->duplicateDiamonds();  // the tripled reward is held at the int range
+  EXPECT_EQ(game::Store::m_diamondsAmount, INT_MAX);
 }
 
 TEST_F(LevelGeneratorTest, ReviewRewardPaysFiveHundredAndHidesTheControlForGood) {

@@ -281,10 +281,17 @@ TEST_F(RunnerTest, RestoreCharacterWearsTheSavedHatAndColour) {
   EXPECT_EQ(world.prefs().getInt("playerhat"), 0);
   EXPECT_EQ(world.prefs().getInt("playercolor"), 2);
   EXPECT_TRUE(player->HATS[1]->activeSelf());
-  // A saved number beyond the scene's lists is reported and ignored.
+  // A saved number beyond the scene's lists is reported and read as absent.
   world.prefs().setInt("playerhat", 7);
+  world.prefs().setInt("playercolor", -1);
   player->RestoreCharacter();
-  EXPECT_EQ(world.log().lines().back(), "Player: hat 7 is not in HATS");
+  EXPECT_EQ(game::Player::M_HAT, 0);
+  EXPECT_EQ(game::Player::M_COLOR, 0);
+  EXPECT_TRUE(player->HATS[0]->activeSelf());
+  const auto& lines = world.log().lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Preferences: saved \"playerhat\" is 7, outside 0 to 2; reading it as absent");
+  EXPECT_EQ(lines.back(), "Preferences: saved \"playercolor\" is -1, outside 0 to 3; reading it as absent");
 }
 
 TEST_F(RunnerTest, ResetsBringTheRunnerBackToTheMenu) {
