@@ -25,6 +25,10 @@ bool toDouble(const std::string& s, double& out) {
   return !errno && !*end;
 }
 
+// A frame time the game runs at as it plays: from 1,000 frames a second down to
+// 10, where the physics steps a frame may catch up on still cover the frame.
+constexpr double kMinDt = 0.001, kMaxDt = 0.1;
+
 }  // namespace
 
 const char* usage() {
@@ -90,8 +94,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
       double d = 0;
-      if (!toDouble(v, d) || !(d > 0 && d <= 1)) {
-        error = "--dt takes seconds above 0 and at most 1, not '" + v + "'";
+      if (!toDouble(v, d) || !(d >= kMinDt && d <= kMaxDt)) {
+        error = "--dt takes seconds from 0.001 to 0.1, not '" + v + "'";
         return std::nullopt;
       }
       o.dt = d;
