@@ -16,7 +16,13 @@ const types = {
 function serve(root, port = 0) {
   root = path.resolve(root);
   const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let url;
+    try {
+      url = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch (e) {  // a malformed address is the client's fault, not a reason to stop serving
+      res.writeHead(400).end('bad request');
+      return;
+    }
     const file = path.join(root, url.endsWith('/') ? url + 'index.html' : url);
     if (!file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }
     fs.readFile(file, (err, body) => {
