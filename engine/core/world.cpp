@@ -294,14 +294,12 @@ void World::finishComponent(Component& c) {
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
   auto& list = o.parent_ ? o.parent_->children_ : (o.templateRoot_ ? templates_ : roots_);
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == &o) {
-      std::unique_ptr<SceneObject> owned = std::move(*it);
-      list.erase(it);
-      return owned;
-    }
-  }
-  return nullptr;
+  // From the back: the world is torn down from its last root, so a large scene goes in linear time.
+  const auto it = std::find_if(list.rbegin(), list.rend(), [&](const auto& p) { return p.get() == &o; });
+  if (it == list.rend()) return nullptr;
+  std::unique_ptr<SceneObject> owned = std::move(*it);
+  list.erase(std::next(it).base());
+  return owned;
 }
 
 void World::destroyNow(SceneObject& root) {
