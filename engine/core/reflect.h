@@ -125,6 +125,7 @@ struct ComponentType {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<StaticInfo> statics;
+  bool oneOfAKind = false;  // a scene holds at most one; the loader refuses a second
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
 };
@@ -174,7 +175,7 @@ template <class T>
 class Reflect {
  public:
   using Base = std::conditional_t<std::is_base_of_v<Asset, T>, Asset, Component>;
-  explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops), statics_(&t.statics) {}
+  explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops), statics_(&t.statics), type_(&t) {}
   explicit Reflect(AssetType& t) : fields_(t.fields) {}
   template <class M>
   Reflect& field(std::string name, M T::*member) {
@@ -208,6 +209,11 @@ class Reflect {
     statics_->push_back({name, FieldType<M>::describe(), address});
     return *this;
   }
+  // The kind that others find as the one in the scene: a second copy is a load error.
+  Reflect& oneOfAKind() {
+    type_->oneOfAKind = true;
+    return *this;
+  }
   Reflect& op(const char* name, void (T::*fn)()) {
     ops_->push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
     return *this;
@@ -236,6 +242,7 @@ class Reflect {
   std::vector<BasicFieldInfo<Base>>& fields_;
   std::vector<OpInfo>* ops_ = nullptr;
   std::vector<StaticInfo>* statics_ = nullptr;
+  ComponentType* type_ = nullptr;
 };
 
 template <class T>

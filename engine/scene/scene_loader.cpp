@@ -88,6 +88,8 @@ class Loader {
       resolve(liveRefs_, false);
       for (TemplateEntry* t : templateOrder_) validate(*t->root, *t->source);
       for (SceneObject* o : liveRoots_) validate(*o, scene);
+      std::map<std::string, std::string> firstOfKind;
+      for (SceneObject* o : liveRoots_) checkOneOfAKind(*o, scene, firstOfKind);
     }
     return finish();
   }
@@ -556,6 +558,17 @@ class Loader {
             fail(src, &o, std::string(c->kind()) + "." + f.name + ": " + p);
     }
     for (const auto& ch : o.children()) validate(*ch, src);
+  }
+
+  // Kinds that others find as the one in the scene (by path of the first copy).
+  void checkOneOfAKind(SceneObject& o, const Source& src, std::map<std::string, std::string>& first) {
+    for (const auto& c : o.components()) {
+      const ComponentType* type = Registry::instance().find(c->kind());
+      if (!type || !type->oneOfAKind) continue;
+      const auto [at, isFirst] = first.emplace(type->name, objectPath(o));
+      if (!isFirst) fail(src, &o, type->name + ": a second one; a scene holds one, and it is on " + at->second);
+    }
+    for (const auto& ch : o.children()) checkOneOfAKind(*ch, src, first);
   }
 
   World& world_;

@@ -5,6 +5,7 @@
 namespace game {
 
 void ChestRewardController::reflect(engine::Reflect<ChestRewardController>& r) {
+  r.oneOfAKind();
   r.FIZZ_FIELD(ChestRewardController::cornerRight);
   r.op("closePanel", &ChestRewardController::closePanel);
 }

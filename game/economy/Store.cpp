@@ -14,6 +14,7 @@ constexpr const char* kMoneyKey = "GAMEMONEY";
 }
 
 void Store::reflect(engine::Reflect<Store>& r) {
+  r.oneOfAKind();
   r.FIZZ_FIELD(Store::text).FIZZ_FIELD(Store::text2).FIZZ_FIELD(Store::colorModalPanel);
   r.op("setMoney", &Store::setMoney);
   r.FIZZ_STATIC(Store::m_diamondsAmount);

@@ -8,6 +8,7 @@
 namespace game {
 
 void GenerateScoreRoad::reflect(engine::Reflect<GenerateScoreRoad>& r) {
+  r.oneOfAKind();
   using G = GenerateScoreRoad;
   r.FIZZ_FIELD(G::levelEndPos)
       .FIZZ_FIELD(G::plateTemplate)

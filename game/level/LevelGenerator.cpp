@@ -62,6 +62,7 @@ void setActive(const engine::Ref<SceneObject>& object, bool on) {
 }  // namespace
 
 void LevelGenerator::reflect(engine::Reflect<LevelGenerator>& r) {
+  r.oneOfAKind();
   using G = LevelGenerator;
   r.FIZZ_FIELD(G::Player)
       .FIZZ_FIELD(G::levelsParent)

@@ -7,6 +7,7 @@
 namespace game {
 
 void CameraFollow::reflect(engine::Reflect<CameraFollow>& r) {
+  r.oneOfAKind();
   r.FIZZ_FIELD(CameraFollow::objectToFollow)
       .FIZZ_FIELD(CameraFollow::onAir)
       .FIZZ_FIELD(CameraFollow::isPlaying)

@@ -54,6 +54,7 @@ void show(const engine::Ref<C>& c, bool on) {
 }  // namespace
 
 void Player::reflect(engine::Reflect<Player>& r) {
+  r.oneOfAKind();
   r.FIZZ_FIELD(Player::levelGenerator)
       .FIZZ_FIELD(Player::goalPlataform)
       .FIZZ_FIELD(Player::barProgress)

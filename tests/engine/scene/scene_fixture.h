@@ -100,9 +100,10 @@ class Gadget : public engine::Component {
   }
 };
 
+// The kind others find as the one in the scene.
 class Other : public engine::Component {
   FIZZ_COMPONENT(Other)
-  static void reflect(engine::Reflect<Other>&) {}
+  static void reflect(engine::Reflect<Other>& r) { r.oneOfAKind(); }
 };
 
 // Loads another scene as soon as it is created, as a start-up component may.

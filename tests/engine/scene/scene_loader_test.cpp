@@ -226,6 +226,34 @@ TEST_F(SceneTest, EveryErrorOfAFileIsReported) {
 }
 
 // Absurd inputs end as load errors, not crashes or endless work.
+// A kind the others find as the one in the scene may appear once among the live
+// objects, instances included; copies in templates are for the code to clone.
+TEST_F(SceneTest, OneOfAKindComponentsAreRefusedTwice) {
+  const struct Case {
+    const char* scene;
+    const char* error;  // empty: loads
+  } cases[] = {
+      {R"({"templates": [{"name": "T", "components": [{"kind": "Other"}]}],
+           "objects": [{"name": "A", "components": [{"kind": "Other"}]}]})",
+       ""},
+      {R"({"objects": [{"name": "A", "components": [{"kind": "Other"}]},
+                       {"name": "B", "children": [{"name": "C", "components": [{"kind": "Other"}]}]}]})",
+       "scenes/scene.json: B/C: Other: a second one; a scene holds one, and it is on A"},
+      {R"({"templates": [{"name": "T", "components": [{"kind": "Other"}]}],
+           "objects": [{"name": "A", "components": [{"kind": "Other"}]}, {"instance": "#T", "name": "B"}]})",
+       "scenes/scene.json: B: Other: a second one; a scene holds one, and it is on A"},
+      {R"({"objects": [{"name": "A", "components": [{"kind": "Other"}, {"kind": "Other"}]}]})",
+       "scenes/scene.json: A: Other: a second one; a scene holds one, and it is on A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    errors.clear();
+    EXPECT_EQ(load(c.scene), *c.error == 0);
+    EXPECT_EQ(allErrors(), *c.error ? std::string(c.error) + "\n" : "");
+    world.unloadScene();
+  }
+}
+
 TEST_F(SceneTest, LimitsStopAbsurdInputs) {
   const std::string deepJson = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_FALSE(load(deepJson));
