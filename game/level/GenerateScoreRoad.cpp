@@ -21,6 +21,12 @@ void GenerateScoreRoad::reflect(engine::Reflect<GenerateScoreRoad>& r) {
   r.op("generate", &G::generate);
 }
 
+void GenerateScoreRoad::validate(std::vector<std::string>& problems) const {
+  if (amount < 0 || amount > kMaxPlates)
+    problems.push_back("amount is " + std::to_string(amount) + "; a road has 0 to " + std::to_string(kMaxPlates) +
+                       " plates");
+}
+
 void GenerateScoreRoad::onFirstFrame() { generate(); }
 
 void GenerateScoreRoad::generate() {

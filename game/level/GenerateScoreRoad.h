@@ -19,12 +19,15 @@ class GenerateScoreRoad : public engine::Component {
   engine::Ref<engine::SceneObject> origin;       // base point of the staircase
   float horizontalDistance = 0;                  // step of each plate along z
   float verticalDistance = 0;                    // step of each plate upwards
-  int amount = 0;                                // number of plates
+  int amount = 0;                                // number of plates, 0 to kMaxPlates
   engine::Material* color1 = nullptr;            // a plate not yet passed
   engine::Vec3 lastPos;                          // the plate placed last
 
   void generate();  // plate k stands at origin + k * (0, verticalDistance, horizontalDistance)
 
+  static constexpr int kMaxPlates = 1000;
+
+  void validate(std::vector<std::string>& problems) const override;
   void onFirstFrame() override;
 };
 

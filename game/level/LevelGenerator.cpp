@@ -145,6 +145,9 @@ void LevelGenerator::validate(std::vector<std::string>& problems) const {
     problems.push_back("verticalSeparationMin/Max hold no height step of at least 1 unit up or down (" +
                        decimal(verticalSeparationMin) + " to " + decimal(verticalSeparationMax) +
                        "); levels from counter 5 on need one");
+  if (endTowersAmount < 0 || endTowersAmount > kMaxEndTowers)
+    problems.push_back("endTowersAmount is " + std::to_string(endTowersAmount) + "; it must be 0 to " +
+                       std::to_string(kMaxEndTowers));
 }
 
 // ---- Creation ---------------------------------------------------------------

@@ -82,6 +82,7 @@ class LevelGenerator : public engine::Component {
   std::vector<engine::Ref<engine::SceneObject>> coins;
   engine::Ref<engine::SceneObject> ReviewBtn;
 
+  static constexpr int kMaxEndTowers = 100;      // towers cloned after the end block of every course
   static constexpr int kMaxLevel = 100'000'000;  // the counter stops here; captions add 2 without overflow
 
   // ---- Operations
@@ -100,7 +101,7 @@ class LevelGenerator : public engine::Component {
   void gnerate();        // starts generateDiamond
 
   // Refuses scene data the layout cannot use: too few block templates, a
-  // height-step range with no step of at least 1 unit.
+  // height-step range with no step of at least 1 unit, a tower count out of range.
   void validate(std::vector<std::string>& errors) const override;
 
   void onCreated() override;

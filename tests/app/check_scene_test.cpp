@@ -72,6 +72,29 @@ TEST(CheckScene, RefusesAChoiceOutsideItsList) {
                      ": Shop/Mannequin: Outfit.hat: 2 is not one of the 2 entries of EquipmentRack.hats (0 to 1)\n");
 }
 
+// Counts that drive a loop or an allocation are checked before anything runs.
+TEST(CheckScene, CountsBeyondTheirLimitsAreRefused) {
+  const auto file = std::filesystem::temp_directory_path() / ("fizz_counts_" + std::to_string(::getpid()) + ".json");
+  const struct Case {
+    int towers, plates;
+    bool refused;
+  } cases[] = {{100, 1000, false}, {2147483647, 0, true}, {101, 0, true}, {-1, 0, true},
+               {0, 1000000, true}, {0, 1001, true},       {0, -5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.towers) + " towers, " + std::to_string(c.plates) + " plates");
+    std::ofstream(file)
+        << R"({"objects": [{"name": "Level", "components": [{"kind": "LevelGenerator", "fields": {"endTowersAmount": )"
+        << c.towers << R"(}}]}, {"name": "Road", "components": [{"kind": "GenerateScoreRoad", "fields": {"amount": )"
+        << c.plates << "}}]}]}";
+    const Outcome r = run("--check-scene " + file.string());
+    EXPECT_EQ(r.code, 1) << r.out;  // the bare controller has too few blocks either way
+    const bool towersRefused = r.out.find("endTowersAmount is") != std::string::npos;
+    const bool platesRefused = r.out.find("GenerateScoreRoad: amount is") != std::string::npos;
+    EXPECT_EQ(towersRefused || platesRefused, c.refused) << r.out;
+  }
+  std::filesystem::remove(file);
+}
+
 TEST(CheckScene, UnreadableFileIsAnError) {
   const Outcome r = run("--check-scene /nonexistent/scene.json");
   EXPECT_EQ(r.code, 1);
