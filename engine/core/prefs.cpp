@@ -13,13 +13,15 @@ int Prefs::getInt(const std::string& key, int absent) const {
 
 int Prefs::getInt(const std::string& key, IntRange range) {
   const auto it = values_.find(key);
-  const int* saved = it == values_.end() ? nullptr : std::get_if<int>(&it->second);
-  if (!saved) return 0;
-  const int v = *saved;
-  if (v >= range.min && v <= range.max) return v;
+  if (it == values_.end()) return 0;
+  const int* saved = std::get_if<int>(&it->second);
+  if (saved && *saved >= range.min && *saved <= range.max) return *saved;
   if (reportedOutOfRange_.insert(key).second)
-    report("Preferences: saved \"" + key + "\" is " + std::to_string(v) + ", outside " + std::to_string(range.min) +
-           " to " + std::to_string(range.max) + "; reading it as absent");
+    report("Preferences: saved \"" + key + "\" is " +
+           (saved
+                ? std::to_string(*saved) + ", outside " + std::to_string(range.min) + " to " + std::to_string(range.max)
+                : std::string("not a whole number")) +
+           "; reading it as absent");
   return 0;
 }
 

@@ -24,7 +24,7 @@ class Prefs {
   virtual ~Prefs() = default;
 
   int getInt(const std::string& key, int absent = 0) const;
-  // A saved value outside the range reads as absent (0); the first such read of a key is logged.
+  // A saved value outside the range, or a float, reads as absent (0); the first such read of a key is logged.
   int getInt(const std::string& key, IntRange range);
   float getFloat(const std::string& key, float absent = 0) const;
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }

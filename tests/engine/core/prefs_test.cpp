@@ -244,6 +244,9 @@ TEST(PrefsRange, AValueOutsideItsRangeReadsAsAbsentAndIsLoggedOnce) {
   }
   EXPECT_EQ(prefs.getInt("never written", IntRange{1, 5}), 0) << "absent reads as absent, without a report";
   EXPECT_EQ(log.lines().size(), 1u);
+  prefs.setFloat("LEVEL", 2.5f);
+  EXPECT_EQ(prefs.getInt("LEVEL", IntRange{0, 9}), 0);
+  EXPECT_EQ(log.lines().back(), "Preferences: saved \"LEVEL\" is not a whole number; reading it as absent");
 }
 
 // A writer killed at an arbitrary moment must leave a readable file holding one
