@@ -1,8 +1,11 @@
-// Median cost of one physics step in two scenes, in our physics and in Bullet,
+// Median cost of one physics step in four scenes, in our physics and in Bullet,
 // and the ratio ours / Bullet. Bullet is here only to compare against.
-//   (a) course: 300 static boxes and 60 triggers under a level container, one
-//       dynamic capsule displaced along it every step (as the runner is);
-//   (b) pile:   50 boxes falling onto a floor and onto each other, then settling.
+//   course:     300 static boxes and 60 triggers under a level container, one
+//               dynamic capsule displaced along it every step (as the runner is);
+//   course3000: ten such lanes, 3,000 static boxes and 600 triggers, with 20
+//               capsules displaced along them;
+//   pile:       50 boxes falling onto a floor and onto each other, then settling;
+//   pile500:    the same with 500 boxes.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -35,20 +38,33 @@ struct BoxSpec {
   bool trigger = false;
 };
 
-std::vector<BoxSpec> courseBoxes() {
+// Lanes of floor blocks side by side, every fifth block wider, with a trigger every ten units.
+constexpr float kLaneWidth = 6;
+std::vector<BoxSpec> courseBoxes(int lanes) {
   std::vector<BoxSpec> out;
-  // A lane of floor blocks, every fifth one wider.
-  for (int i = 0; i < 300; ++i) out.push_back({{0, 0, 2.0f * i}, {i % 5 == 4 ? 5.0f : 3.0f, 1, 2}, {}});
-  for (int i = 0; i < 60; ++i) out.push_back({{0, 1.0f, 10.0f * i + 5}, {1, 1, 1}, {}, true});
+  for (int lane = 0; lane < lanes; ++lane) {
+    const float x = kLaneWidth * lane;
+    for (int i = 0; i < 300; ++i) out.push_back({{x, 0, 2.0f * i}, {i % 5 == 4 ? 5.0f : 3.0f, 1, 2}, {}});
+    for (int i = 0; i < 60; ++i) out.push_back({{x, 1.0f, 10.0f * i + 5}, {1, 1, 1}, {}, true});
+  }
   return out;
 }
-const engine::Vec3 kRunnerStart{0, 0.5f + 0.6f, 0};  // capsule radius 0.3, height 1.2, on the floor
+// Capsules of radius 0.3 and height 1.2 standing on the floor: one per lane, a
+// second one on each lane halfway along when there are more runners than lanes.
+std::vector<engine::Vec3> runnerStarts(int lanes, int runners) {
+  std::vector<engine::Vec3> out;
+  for (int i = 0; i < runners; ++i) out.push_back({kLaneWidth * (i % lanes), 0.5f + 0.6f, 300.0f * (i / lanes)});
+  return out;
+}
 
-std::vector<BoxSpec> pileBoxes() {
+// Layers of side x side boxes, a little apart and turned, over a floor.
+std::vector<BoxSpec> pileBoxes(int count, int side) {
   std::vector<BoxSpec> out;
-  for (int i = 0; i < 50; ++i) {
-    const int layer = i / 25, row = (i / 5) % 5, col = i % 5;
-    out.push_back({{1.3f * col - 2.6f + 0.2f * layer, 1.0f + 1.6f * layer + 0.1f * row, 1.3f * row - 2.6f},
+  const int perLayer = side * side;
+  const float half = 0.65f * (side - 1);
+  for (int i = 0; i < count; ++i) {
+    const int layer = i / perLayer, row = (i / side) % side, col = i % side;
+    out.push_back({{1.3f * col - half + 0.2f * layer, 1.0f + 1.6f * layer + 0.1f * row, 1.3f * row - half},
                    {1, 1, 1},
                    {7.0f * (i % 3), 13.0f * (i % 7), 5.0f * (i % 4)}});
   }
@@ -104,21 +120,24 @@ engine::SceneObject* ourBox(engine::World& w, const BoxSpec& b, engine::SceneObj
 struct OurCourse {
   engine::World w;
   engine::PhysicsWorld& physics = w.system<engine::PhysicsWorld>();
-  engine::SceneObject* runner;
-  OurCourse() {
+  std::vector<engine::SceneObject*> runners;
+  OurCourse(int lanes, int count) {
     engine::SceneObject* level = w.create("level");
-    for (const BoxSpec& b : courseBoxes()) ourBox(w, b, level);
-    runner = w.create("runner");
-    runner->setPosition(kRunnerStart);
-    auto* capsule = runner->add<engine::CapsuleCollider>();
-    capsule->setRadius(0.3f);
-    capsule->setHeight(1.2f);
-    auto* body = runner->add<engine::Rigidbody>();
-    body->freezeRotationX = body->freezeRotationY = body->freezeRotationZ = true;
+    for (const BoxSpec& b : courseBoxes(lanes)) ourBox(w, b, level);
+    for (engine::Vec3 start : runnerStarts(lanes, count)) {
+      engine::SceneObject* runner = w.create("runner");
+      runner->setPosition(start);
+      auto* capsule = runner->add<engine::CapsuleCollider>();
+      capsule->setRadius(0.3f);
+      capsule->setHeight(1.2f);
+      auto* body = runner->add<engine::Rigidbody>();
+      body->freezeRotationX = body->freezeRotationY = body->freezeRotationZ = true;
+      runners.push_back(runner);
+    }
     physics.physicsStep(kDt);
   }
   void step() {
-    runner->translate({0, 0, kRunSpeed * kDt});
+    for (engine::SceneObject* runner : runners) runner->translate({0, 0, kRunSpeed * kDt});
     physics.physicsStep(kDt);
   }
 };
@@ -126,9 +145,9 @@ struct OurCourse {
 struct OurPile {
   engine::World w;
   engine::PhysicsWorld& physics = w.system<engine::PhysicsWorld>();
-  OurPile() {
+  OurPile(int count, int side) {
     ourBox(w, kFloor, nullptr);
-    for (const BoxSpec& b : pileBoxes()) ourBox(w, b, nullptr)->add<engine::Rigidbody>();
+    for (const BoxSpec& b : pileBoxes(count, side)) ourBox(w, b, nullptr)->add<engine::Rigidbody>();
   }
   void step() { physics.physicsStep(kDt); }
 };
@@ -177,49 +196,65 @@ struct BulletWorld {
 };
 
 struct BulletCourse : BulletWorld {
-  btRigidBody* runner;
-  BulletCourse() {
-    for (const BoxSpec& s : courseBoxes()) add(s, 0);
-    runner = add(new btCapsuleShape(0.3f, 0.6f),
-                 btTransform(btQuaternion::getIdentity(), {kRunnerStart.x, kRunnerStart.y, kRunnerStart.z}), 1);
-    runner->setAngularFactor(0);
-    runner->setActivationState(DISABLE_DEACTIVATION);
+  std::vector<btRigidBody*> runners;
+  BulletCourse(int lanes, int count) {
+    for (const BoxSpec& s : courseBoxes(lanes)) add(s, 0);
+    for (engine::Vec3 start : runnerStarts(lanes, count)) {
+      btRigidBody* runner =
+          add(new btCapsuleShape(0.3f, 0.6f), btTransform(btQuaternion::getIdentity(), {start.x, start.y, start.z}), 1);
+      runner->setAngularFactor(0);
+      runner->setActivationState(DISABLE_DEACTIVATION);
+      runners.push_back(runner);
+    }
     BulletWorld::step();
   }
   void step() {
-    btTransform t = runner->getWorldTransform();
-    t.setOrigin(t.getOrigin() + btVector3(0, 0, kRunSpeed * kDt));
-    runner->setWorldTransform(t);
+    for (btRigidBody* runner : runners) {
+      btTransform t = runner->getWorldTransform();
+      t.setOrigin(t.getOrigin() + btVector3(0, 0, kRunSpeed * kDt));
+      runner->setWorldTransform(t);
+    }
     BulletWorld::step();
   }
 };
 
 struct BulletPile : BulletWorld {
-  BulletPile() {
+  BulletPile(int count, int side) {
     add(kFloor, 0);
-    for (const BoxSpec& s : pileBoxes()) add(s, 1);
+    for (const BoxSpec& s : pileBoxes(count, side)) add(s, 1);
   }
 };
 
-void Course(benchmark::State& state) {
-  OurCourse ours;
-  BulletCourse bullet;
+// Every runner must still be on the course, or the figures mean nothing.
+void runCourse(benchmark::State& state, const std::string& scene, int lanes, int count) {
+  OurCourse ours(lanes, count);
+  BulletCourse bullet(lanes, count);
   compare(
-      state, "course", [&] { ours.step(); }, [&] { bullet.step(); });
-  // Both runners must still be on the course, or the figures mean nothing.
-  state.counters["ours_runner_y"] = ours.runner->position().y;
-  state.counters["bullet_runner_y"] = bullet.runner->getWorldTransform().getOrigin().y();
+      state, scene, [&] { ours.step(); }, [&] { bullet.step(); });
+  float ourLowest = 1e9f, bulletLowest = 1e9f;
+  for (engine::SceneObject* r : ours.runners) ourLowest = std::min(ourLowest, r->position().y);
+  for (btRigidBody* r : bullet.runners)
+    bulletLowest = std::min(bulletLowest, float(r->getWorldTransform().getOrigin().y()));
+  state.counters["ours_lowest_runner_y"] = ourLowest;
+  state.counters["bullet_lowest_runner_y"] = bulletLowest;
 }
 
-void Pile(benchmark::State& state) {
-  OurPile ours;
-  BulletPile bullet;
+void Course(benchmark::State& state) { runCourse(state, "course", 1, 1); }
+void Course3000(benchmark::State& state) { runCourse(state, "course3000", 10, 20); }
+
+void runPile(benchmark::State& state, const std::string& scene, int count, int side) {
+  OurPile ours(count, side);
+  BulletPile bullet(count, side);
   compare(
-      state, "pile", [&] { ours.step(); }, [&] { bullet.step(); });
+      state, scene, [&] { ours.step(); }, [&] { bullet.step(); });
 }
+void Pile(benchmark::State& state) { runPile(state, "pile", 50, 5); }
+void Pile500(benchmark::State& state) { runPile(state, "pile500", 500, 10); }
 
 BENCHMARK(Course)->Iterations(kCourseSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Course3000)->Iterations(kCourseSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Pile)->Iterations(kPileSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Pile500)->Iterations(kPileSteps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -227,8 +262,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nmedian microseconds per physics step\n%-8s %10s %10s %8s\n", "scene", "ours", "bullet", "ratio");
+  std::printf("\nmedian microseconds per physics step\n%-11s %10s %10s %8s\n", "scene", "ours", "bullet", "ratio");
   for (const auto& [scene, m] : results)
-    std::printf("%-8s %10.2f %10.2f %8.2f\n", scene.c_str(), m.ours, m.bullet, m.ours / m.bullet);
+    std::printf("%-11s %10.2f %10.2f %8.2f\n", scene.c_str(), m.ours, m.bullet, m.ours / m.bullet);
   return 0;
 }
