@@ -10,6 +10,13 @@ SceneObject::~SceneObject() {
   // Children first, so a component never outlives its parent object.
   children_.clear();
   components_.clear();
+  if (touched_) world_->forgetTouched(*this);
+}
+
+void SceneObject::touch() {
+  if (touched_ || !world_->watchingTransforms_) return;
+  touched_ = true;
+  world_->touched_.push_back(this);
 }
 
 bool SceneObject::activeInHierarchy() const {
@@ -33,11 +40,11 @@ void SceneObject::setActive(bool on) {
 
 Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
 
-void SceneObject::setPosition(Vec3 p) { localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void SceneObject::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
 
-void SceneObject::setRotation(Quat q) { localRot_ = (parent_ ? parent_->rotation().conjugate() * q : q).normalized(); }
+void SceneObject::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q); }
 
 Vec3 SceneObject::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
 
@@ -63,6 +70,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   const Vec3 sc = lossyScale();
   std::unique_ptr<SceneObject> self = world_->detach(*this);
   parent_ = p;
+  touch();
   if (p) p->children_.push_back(std::move(self));
   else world_->roots_.push_back(std::move(self));
   if (keepWorld) {

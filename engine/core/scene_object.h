@@ -31,13 +31,25 @@ class SceneObject : public Tracked {
 
   // Transform. Rotations are quaternions; Euler angles in degrees.
   Vec3 localPosition() const { return localPos_; }
-  void setLocalPosition(Vec3 p) { localPos_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPos_ = p;
+    touch();
+  }
   Quat localRotation() const { return localRot_; }
-  void setLocalRotation(Quat q) { localRot_ = q.normalized(); }
+  void setLocalRotation(Quat q) {
+    localRot_ = q.normalized();
+    touch();
+  }
   Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
-  void setLocalEulerAngles(Vec3 e) { localRot_ = Quat::euler(e); }
+  void setLocalEulerAngles(Vec3 e) {
+    localRot_ = Quat::euler(e);
+    touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   Vec3 position() const;
   void setPosition(Vec3 p);
   Quat rotation() const;
@@ -96,7 +108,9 @@ class SceneObject : public Tracked {
 
  private:
   friend class World;
+  void touch();  // the transform or the parent changed: noted for the world's watchers
   World* world_;
+  bool touched_ = false;  // in the world's list of changed transforms
   bool active_ = true;
   bool doomed_ = false;
   bool templateRoot_ = false;

@@ -30,6 +30,15 @@ World::~World() {
 
 // ---- Objects ----------------------------------------------------------------
 
+void World::takeTouched(std::vector<SceneObject*>& out) {
+  watchingTransforms_ = true;
+  out.clear();
+  std::swap(out, touched_);
+  for (SceneObject* o : out) o->touched_ = false;
+}
+
+void World::forgetTouched(SceneObject& o) { touched_.erase(std::find(touched_.begin(), touched_.end(), &o)); }
+
 SceneObject* World::create(std::string name, SceneObject* parent) {
   auto o = std::make_unique<SceneObject>(*this, std::move(name));
   SceneObject* raw = o.get();

@@ -116,6 +116,11 @@ class World {
   Assets& assets() { return assets_; }
   Services& services() { return services_; }
 
+  // Changed transforms, for a system that would rather not look at every
+  // object: from the first call on, each object whose local transform or parent
+  // is set is noted once; a call hands over those noted since the last one.
+  void takeTouched(std::vector<SceneObject*>& out);
+
   // Systems, one per type, created on first use.
   template <class S>
   S& system() {
@@ -176,6 +181,7 @@ class World {
   void compact();
   void doLoad(int buildIndex);
   std::unique_ptr<SceneObject> detach(SceneObject& o);
+  void forgetTouched(SceneObject& o);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> templates_;
@@ -185,6 +191,8 @@ class World {
   std::vector<Ref<Component>> pendingComponents_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemIndex_;
+  std::vector<SceneObject*> touched_;  // see takeTouched
+  bool watchingTransforms_ = false;
   Time time_;
   double accumulator_ = 0;
   bool inFrame_ = false;

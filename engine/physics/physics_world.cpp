@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -267,13 +268,29 @@ void PhysicsWorld::syncBodies(float dt) {
   }
 }
 
+// Static colliders under an object whose transform or parent was set since the
+// last step; only those can have moved.
+void PhysicsWorld::markTouched() {
+  world_.takeTouched(touched_);
+  for (SceneObject* top : touched_) {
+    std::vector<SceneObject*>& stack = walk_;
+    stack.assign(1, top);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      for (const auto& comp : o->components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get())) c->touched_ = true;
+      for (const auto& child : o->children()) stack.push_back(child.get());
+    }
+  }
+}
+
 void PhysicsWorld::syncColliders() {
   movers_.clear();
-  // Colliders under one parent share its answer to "did anything above move?".
-  const SceneObject* seenParent = nullptr;
-  bool parentMoved = false;
+  markTouched();
   for (Collider* c : colliders_) {
     c->moved_ = c->reshaped_ = false;
+    const bool touched = std::exchange(c->touched_, false);
     if (c->edited_) {
       c->edited_ = false;
       if (c->wasTrigger_ != c->trigger_) endContacts(*c);  // its contacts start afresh as the other kind
@@ -284,14 +301,7 @@ void PhysicsWorld::syncColliders() {
     if (c->body_ && &c->object() != &c->body_->object() && !isAncestor(c->body_->object(), c->object()))
       resolveBody(*c);
     if (!c->body_ && c->placed_) {
-      bool moved = c->selfMoved();
-      if (!moved && c->object().parent()) {
-        if (c->object().parent() != seenParent) {
-          seenParent = c->object().parent();
-          parentMoved = c->ancestorsMoved();
-        }
-        moved = parentMoved;
-      }
+      const bool moved = touched && (c->selfMoved() || c->ancestorsMoved());
       if (!moved) {
         if (c->moving_) movers_.push_back(c);
         continue;

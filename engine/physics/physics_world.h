@@ -76,6 +76,7 @@ class PhysicsWorld : public System {
   };
 
   void syncBodies(float dt);
+  void markTouched();
   void syncColliders();
   void updateMass();
   void integrateForces(float dt);
@@ -116,7 +117,8 @@ class PhysicsWorld : public System {
   uint32_t nextId_ = 1;
   bool treeDirty_ = false;
   physics::StaticTree tree_;
-  std::vector<Collider*> movers_;  // this step: colliders on bodies and statics that have moved
+  std::vector<SceneObject*> touched_, walk_;  // objects whose transform was set; a walk below them
+  std::vector<Collider*> movers_;             // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;
   std::vector<Candidate> pairs_;
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;

@@ -137,15 +137,59 @@ TEST_F(RigidbodyTest, KinematicBodyMovedByItsTransformPushesDynamicBodies) {
 }
 
 // Colliders follow their objects: a static box moved away drops what rested on it, even asleep.
+// A static collider moves with whatever moves it: its own transform, the
+// container above it, or a new parent. What rested on it wakes and follows.
 TEST_F(RigidbodyTest, MovingAStaticColliderMovesItsShapeAndWakesWhatRestedOnIt) {
-  SceneObject* shelf = staticBox(world, {0, 0, 0}, {2, 1, 2});
-  Rigidbody* ball = body({0, 1.2f, 0}, Shape::Sphere);
-  run(world, 60);
-  ASSERT_TRUE(ball->isSleeping());
-  EXPECT_NEAR(ball->object().position().y, 1.0f, 0.01);
-  shelf->setPosition({0, -3, 0});
-  run(world, 60);
-  EXPECT_NEAR(ball->object().position().y, -2.0f, 0.02);
+  struct Case {
+    const char* name;
+    void (*move)(SceneObject& level, SceneObject& shelf);
+    float restY;  // the ball's height afterwards
+  } cases[] = {
+      {"own position",
+       [](SceneObject&, SceneObject& shelf) {
+         shelf.setPosition({0, -3, 0});
+       },
+       -2},
+      {"own scale",
+       [](SceneObject&, SceneObject& shelf) {
+         shelf.setLocalScale({1, 0.5f, 1});
+       },
+       0.75f},
+      {"container moved",
+       [](SceneObject& level, SceneObject&) {
+         level.setPosition({0, -3, 0});
+       },
+       -2},
+      {"container turned a quarter",
+       [](SceneObject& level, SceneObject&) {
+         level.setEulerAngles({0, 0, 90});
+       },
+       1.5f},
+      {"put under a lower parent",
+       [](SceneObject& level, SceneObject& shelf) {
+         SceneObject* low = level.world().create("low");
+         low->setPosition({0, -3, 0});
+         shelf.setParent(low, false);
+       },
+       -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    SceneObject* level = w.create("level");
+    SceneObject* shelf = staticBox(w, {0, 0, 0}, {2, 1, 2});
+    shelf->setParent(level);
+    SceneObject* ball = w.create("ball");
+    ball->setPosition({0, 1.2f, 0});
+    addShape(*ball, Shape::Sphere);
+    auto* body = ball->add<Rigidbody>();
+    run(w, 60);
+    ASSERT_TRUE(body->isSleeping());
+    EXPECT_NEAR(ball->position().y, 1.0f, 0.01);
+    c.move(*level, *shelf);
+    run(w, 60);
+    EXPECT_NEAR(ball->position().y, c.restY, 0.02);
+  }
 }
 
 // A bar falling flat onto a small frictionless bump under one end: the contact
