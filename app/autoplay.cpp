@@ -13,13 +13,10 @@
 #include "app/play_view.h"
 #include "app/prefs_file.h"
 #include "app/window_setup.h"
-#include "engine/core/file_prefs.h"
+#include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/scene/scene_table.h"
-#include "engine/services/analytics.h"
-#include "engine/services/vibrator.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
@@ -425,18 +422,16 @@ class WindowFinger {
 }  // namespace
 
 int runAutoplay(const Options& o) {
-  registerComponents();
+  WorldSetup setup;
+  setup.prefs = WorldSetup::fileAt(o.prefsPath);
+  setup.seed = o.seed ? *o.seed : 1;
+  setup.recordServices = true;
   engine::World world;
-  std::unique_ptr<engine::FilePrefs> prefs;
-  if (!o.prefsPath.empty() && !openPrefsFile(o.prefsPath, world, prefs)) return 2;
-  engine::RecordingAnalytics analytics;
-  engine::RecordingVibrator vibrator;
-  world.services().set<engine::Analytics>(&analytics);
-  world.services().set<engine::Vibrator>(&vibrator);
-  const unsigned long long seed = o.seed ? *o.seed : 1;
-  world.random().reseed(seed);
+  if (!setup.apply(world)) return 2;
+  const unsigned long long seed = *setup.seed;
   if (o.startLevel >= 0) world.prefs().setInt("LEVEL", o.startLevel);
-  if (!loadMain(world)) return 2;
+  // The main scene, with the game's saved progress as it stands.
+  if (!loadNamedScene(world, "main")) return 2;
   world.frame(o.dt);
   auto* player = world.findFirst<game::Player>();
   auto* level = world.findFirst<game::LevelGenerator>();

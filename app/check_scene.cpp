@@ -3,22 +3,18 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/game_setup.h"
+#include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/services/analytics.h"
-#include "engine/services/vibrator.h"
 
 namespace app {
 
 int checkScene(const std::string& file) {
-  registerComponents();
+  // A scene that loads is activated, and its components may use the services.
+  WorldSetup setup;
+  setup.recordServices = true;
   engine::World world;
-  // A scene that loads is activated, and its components may use these.
-  engine::RecordingAnalytics analytics;
-  engine::RecordingVibrator vibrator;
-  world.services().set<engine::Analytics>(&analytics);
-  world.services().set<engine::Vibrator>(&vibrator);
+  if (!setup.apply(world)) return 2;
   std::vector<std::string> errors;
   if (engine::loadSceneFile(world, {file, file}, errors)) {
     std::printf("ok\n");

@@ -7,10 +7,14 @@
 #include <optional>
 
 #include "app/autoplay.h"
+#include "app/game_setup.h"
 #include "app/prefs_file.h"
 #include "app/window_setup.h"
+#include "app/world_setup.h"
 #include "engine/core/file_prefs.h"
-#include "engine/render/device/runtime.h"
+#include "engine/render/device/audio_device.h"
+#include "engine/render/device/renderer.h"
+#include "engine/render/runtime.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 #include "platform/glfw/desktop_loop.h"
@@ -89,23 +93,19 @@ platform::FrameTimes runAutoplayWindow(platform::GlfwWindow& window, engine::Run
 }  // namespace
 
 int runDesktopApp(const Options& options) {
-  std::unique_ptr<engine::FilePrefs> prefs;  // outlives the world that points at it
-  engine::Runtime runtime;
-  runtime.world().log().setEcho([](const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  });
-  // Opened before the window, so a path that cannot hold the store stops here.
-  if (!openPrefsFile(options.prefsPath.empty() ? engine::FilePrefs::defaultPath() : options.prefsPath, runtime.world(),
-                     prefs))
-    return 2;
+  WorldSetup setup;  // outlives the world that points into it
+  setup.prefs = WorldSetup::fileAt(options.prefsPath.empty() ? engine::FilePrefs::defaultPath() : options.prefsPath);
+  setup.seed = options.seed;
+  setup.echoLog = true;
+  setup.platform = engine::RuntimePlatform::Desktop;
+  engine::Renderer renderer;
+  engine::AudioDevice audio;
+  engine::Runtime runtime(renderer, audio);
+  // Set up before the window opens, so a path that cannot hold the store stops here.
+  if (!setup.apply(runtime.world())) return 2;
   platform::GlfwWindow window;
   if (!window.open({})) return 1;
-  runtime.init([&](engine::World& world) {
-    world.input().setPlatform(engine::RuntimePlatform::Desktop);
-    if (options.seed) world.random().reseed(*options.seed);
-    startGame(world);
-  });
+  runtime.init(startGame);
   platform::InspectorPanel inspector(window, runtime.world(), options.inspector);
   window.setOverlay(&inspector);
   if (options.beatPlay) runtime.setInputScript(BeatFinger());

@@ -1,5 +1,8 @@
 #pragma once
-// What every entry point does before a scene loads.
+// What every entry point does before and while a scene loads.
+#include <string>
+
+#include "engine/core/world.h"
 #include "engine/scene/scene_table.h"
 
 namespace app {
@@ -10,5 +13,14 @@ void registerComponents();
 
 // The scene folder of this build ("assets/scenes").
 engine::SceneFolder sceneFolder();
+
+// What the window, the page and the headless run do to start the game: read
+// the scene table and load its first scene. Problems go to the log.
+void startGame(engine::World& world);
+
+// What the tools do: load the named scene, by its build index when the table
+// lists it, else from its file. The errors of this load go to stderr (false);
+// later loads, by the game, write theirs to the log.
+bool loadNamedScene(engine::World& world, const std::string& name);
 
 }  // namespace app

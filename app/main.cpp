@@ -4,12 +4,16 @@
 #include "app/autoplay.h"
 #include "app/check_scene.h"
 #include "app/flight_table.h"
+#include "app/game_setup.h"
 #include "app/new_player.h"
 #include "app/options.h"
 #include "app/prefs_file.h"
 #include "app/scenario.h"
-#include "engine/core/file_prefs.h"
-#include "engine/core/world.h"
+#include "app/world_setup.h"
+#include "engine/render/runtime.h"
+#include "platform/headless/headless_loop.h"
+#include "platform/headless/null_audio.h"
+#include "platform/headless/null_renderer.h"
 #if FIZZ_DESKTOP
 #include "app/desktop_app.h"
 #endif
@@ -19,15 +23,23 @@
 
 namespace {
 
-// An empty world run for a number of frames at a fixed frame time.
+// The game's first scene on the headless backend, for a number of frames at a
+// fixed frame time.
 int runHeadlessFrames(const app::Options& o) {
-  engine::World world;
-  world.log().setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-  std::unique_ptr<engine::FilePrefs> prefs;
-  if (!o.prefsPath.empty() && !app::openPrefsFile(o.prefsPath, world, prefs)) return 2;
-  if (o.seed) world.random().reseed(*o.seed);
+  app::WorldSetup setup;
+  setup.prefs = app::WorldSetup::fileAt(o.prefsPath);
+  setup.seed = o.seed;
+  setup.echoLog = true;
+  setup.recordServices = true;
+  platform::NullRenderer renderer;
+  platform::NullAudio audio;
+  engine::Runtime runtime(renderer, audio);
+  if (!setup.apply(runtime.world())) return 2;
+  runtime.init(app::startGame);
   const int frames = o.frames < 0 ? 60 : o.frames;
-  for (int i = 0; i < frames; ++i) world.frame(o.dt);
+  platform::runHeadlessLoop(runtime, frames, o.dt);
+  runtime.shutdown();
+  engine::World& world = runtime.world();
   std::printf("headless: ran %d frames at %.4f s, game time %.3f s, %zu objects\n", frames, o.dt, world.time().time,
               world.objectCount());
   return app::prefsSaved(world) ? 0 : 1;

@@ -8,6 +8,7 @@
 
 #include "app/game_setup.h"
 #include "app/play_view.h"
+#include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -209,15 +210,12 @@ class Session {
 }  // namespace
 
 std::vector<int> newPlayerAttempts(unsigned long long seed, int levels) {
-  registerComponents();
+  WorldSetup setup;
+  setup.seed = seed;
+  setup.recordServices = true;
   engine::World world;
-  engine::RecordingAnalytics analytics;
-  engine::RecordingVibrator vibrator;
-  world.services().set<engine::Analytics>(&analytics);
-  world.services().set<engine::Vibrator>(&vibrator);
-  world.random().reseed(seed);
   std::vector<int> attempts;
-  if (!loadMain(world)) return attempts;
+  if (!setup.apply(world) || !loadNamedScene(world, "main")) return attempts;
   world.frame(kDt);
   auto* player = world.findFirst<game::Player>();
   auto* level = world.findFirst<game::LevelGenerator>();

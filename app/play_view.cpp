@@ -1,14 +1,10 @@
 #include "app/play_view.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
-#include "app/game_setup.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
-#include "engine/scene/scene_loader.h"
-#include "engine/scene/scene_table.h"
 #include "game/common/tags.h"
 
 namespace app {
@@ -64,22 +60,6 @@ engine::Button* buttonFor(engine::World& world, const std::string& operation, co
       if (operation.empty() ? binding.operation != "ResetLevel" : binding.operation == operation) found = b;
   });
   return found;
-}
-
-bool loadMain(engine::World& world) {
-  const engine::SceneFolder folder = sceneFolder();
-  std::vector<std::string> names, errors;
-  if (!engine::readSceneTable(folder, names, errors)) {
-    for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-    return false;
-  }
-  world.setScenes(names,
-                  engine::folderSource(folder, [&](engine::World&, const std::string& e) { errors.push_back(e); }));
-  const auto it = std::find(names.begin(), names.end(), "main");
-  if (it != names.end()) world.loadScene(static_cast<int>(it - names.begin()));
-  else engine::loadSceneFile(world, engine::sceneFile(folder, "main"), errors);
-  for (const auto& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-  return errors.empty();
 }
 
 }  // namespace app

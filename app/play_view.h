@@ -26,7 +26,4 @@ float runnerRadius(const engine::SceneObject& runner);
 // `operation`; an empty name means any operation but a retry.
 engine::Button* buttonFor(engine::World& world, const std::string& operation, const engine::SceneObject* within);
 
-// Loads the main scene, with the game's saved progress as it stands; problems go to stderr.
-bool loadMain(engine::World& world);
-
 }  // namespace app

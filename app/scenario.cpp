@@ -1,6 +1,5 @@
 #include "app/scenario.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,11 +7,10 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <memory>
 
 #include "app/game_setup.h"
 #include "app/prefs_file.h"
-#include "engine/core/file_prefs.h"
+#include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/choice.h"
@@ -472,31 +470,6 @@ std::string writePrefOverrides(const Options& o, engine::Prefs& prefs) {
   return {};
 }
 
-// Loads the scene by its build index when the table lists it, else by file.
-// The first load's errors go to stderr (false); later loads, by the game, write
-// theirs to the log.
-bool loadScenarioScene(engine::World& world, const std::string& scene) {
-  struct FirstLoad {
-    bool done = false;
-    std::vector<std::string> errors;
-  };
-  auto first = std::make_shared<FirstLoad>();
-  const engine::SceneFolder folder = sceneFolder();
-  std::vector<std::string> names;
-  if (engine::readSceneTable(folder, names, first->errors)) {
-    world.setScenes(names, engine::folderSource(folder, [first](engine::World& w, const std::string& e) {
-                      if (first->done) w.log().write(e);
-                      else first->errors.push_back(e);
-                    }));
-    const auto inTable = std::find(names.begin(), names.end(), scene);
-    if (inTable != names.end()) world.loadScene(static_cast<int>(inTable - names.begin()));
-    else engine::loadSceneFile(world, engine::sceneFile(folder, scene), first->errors);
-  }
-  first->done = true;
-  for (const auto& e : first->errors) std::fprintf(stderr, "%s\n", e.c_str());
-  return first->errors.empty();
-}
-
 Json scenarioReport(engine::World& world, const engine::RecordingAnalytics& analytics,
                     const engine::RecordingVibrator& vibrator) {
   Json report = Json::object();
@@ -524,21 +497,18 @@ int runScenario(const Options& o) {
   Json steps;
   if (const std::string bad = readScript(o, steps); !bad.empty()) return badUse(bad);
 
-  registerComponents();
+  WorldSetup setup;
+  setup.prefs = WorldSetup::fileAt(o.prefsPath);  // scenarios use memory prefs unless given a file
+  setup.seed = o.seed;
+  setup.recordServices = true;
   engine::World world;
-  std::unique_ptr<engine::FilePrefs> filePrefs;  // scenarios use memory prefs unless given a file
-  if (!o.prefsPath.empty() && !openPrefsFile(o.prefsPath, world, filePrefs)) return 2;
+  if (!setup.apply(world)) return 2;
   if (const std::string bad = writePrefOverrides(o, world.prefs()); !bad.empty()) return badUse(bad);
-  engine::RecordingAnalytics analytics(&world.time().frameCount);
-  engine::RecordingVibrator vibrator(&world.time().frameCount);
-  world.services().set<engine::Analytics>(&analytics);
-  world.services().set<engine::Vibrator>(&vibrator);
-  if (o.seed) world.random().reseed(*o.seed);
-  if (!loadScenarioScene(world, o.scene)) return 2;
+  if (!loadNamedScene(world, o.scene)) return 2;
 
   Scenario scenario(world, o.dt);
   const bool ok = scenario.run(steps);
-  Json report = scenarioReport(world, analytics, vibrator);
+  Json report = scenarioReport(world, *setup.analytics(), *setup.haptics());
   if (!ok) report["error"] = scenario.error();
   std::ofstream out(o.report, std::ios::binary | std::ios::trunc);
   out << report.dump(2) << "\n";

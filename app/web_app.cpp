@@ -7,8 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.h"
+#include "app/game_setup.h"
 #include "app/window_setup.h"
-#include "engine/render/device/runtime.h"
+#include "app/world_setup.h"
+#include "engine/render/device/audio_device.h"
+#include "engine/render/device/renderer.h"
+#include "engine/render/runtime.h"
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
 #include "game/level/LevelGenerator.h"
@@ -82,7 +86,9 @@ int autoplayLevels() {
 // The page's engine: it lives as long as the page, whose browser calls its
 // frames after main returns.
 engine::Runtime& pageRuntime() {
-  static engine::Runtime runtime;
+  static engine::Renderer renderer;
+  static engine::AudioDevice audio;
+  static engine::Runtime runtime(renderer, audio);
   return runtime;
 }
 
@@ -92,20 +98,20 @@ engine::World& webWorld() { return pageRuntime().world(); }
 
 int runWebApp(const Options& options) {
   if (!platform::openWebCanvas()) return 1;
-  // These live as long as the page too.
-  static std::unique_ptr<platform::WebPrefs> prefs;
+  // These live as long as the page: the browser calls its frames after main returns.
   static platform::WebVibrator vibrator;
+  static WorldSetup setup;
+  setup.prefs = [](engine::Log& log, std::string&) -> std::unique_ptr<engine::Prefs> {
+    return std::make_unique<platform::WebPrefs>(log);
+  };
+  setup.vibrator = &vibrator;
+  setup.seed = options.seed;
+  setup.echoLog = true;
+  setup.platform =
+      platform::hasTouchScreen() ? engine::RuntimePlatform::WebMobile : engine::RuntimePlatform::WebDesktop;
   engine::Runtime& runtime = pageRuntime();
-  runtime.init([&](engine::World& world) {
-    world.log().setEcho([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    prefs = std::make_unique<platform::WebPrefs>(world.log());
-    world.setPrefs(prefs.get());
-    world.services().set<engine::Vibrator>(&vibrator);
-    world.input().setPlatform(platform::hasTouchScreen() ? engine::RuntimePlatform::WebMobile
-                                                         : engine::RuntimePlatform::WebDesktop);
-    if (options.seed) world.random().reseed(*options.seed);
-    startGame(world);
-  });
+  if (!setup.apply(runtime.world())) return 2;
+  runtime.init(startGame);
   if (const int levels = autoplayLevels()) runtime.setInputScript(windowFinger(levels, true));
   platform::setStateProbe([] { return stateJson(webWorld()); });
   platform::runWebLoop(runtime);

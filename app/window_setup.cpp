@@ -1,26 +1,10 @@
 #include "app/window_setup.h"
 
-#include "app/game_setup.h"
-#include "engine/scene/scene_table.h"
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
 #include "engine/ui/rect_transform.h"
 
 namespace app {
-
-void startGame(engine::World& world) {
-  registerComponents();
-  std::vector<std::string> errors;
-  if (!engine::useSceneFolder(world, sceneFolder(), errors)) {
-    for (const auto& e : errors) world.log().write(e);
-    return;
-  }
-  if (world.sceneNames().empty()) {
-    world.log().write("no scenes in the scene table: nothing to play");
-    return;
-  }
-  world.loadScene(0);
-}
 
 std::map<std::string, engine::Vec2> controlPoints(engine::World& world) {
   std::map<std::string, engine::Vec2> points;

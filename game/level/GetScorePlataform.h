@@ -15,6 +15,7 @@ namespace game {
 class Player;
 class LevelGenerator;
 
+// The kind is spelled "Plataform" in scene files; the name stays as it is.
 class GetScorePlataform : public engine::Component {
   FIZZ_COMPONENT(GetScorePlataform)
   static void reflect(engine::Reflect<GetScorePlataform>& r);

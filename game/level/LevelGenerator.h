@@ -94,11 +94,11 @@ class LevelGenerator : public engine::Component {
   void getReview();          // starts LetReview
   void SubmitFirebaseEvent(std::string EventName);
   void SetSlots();        // every slot image shows spriteLocked
-  void deletaAllCoins();  // destroys the flying diamonds
+  void deletaAllCoins();  // destroys the flying diamonds (an operation by this spelling)
   // Lays out a course; with an order, the same blocks again and no per-level extras.
   void createLevel(const std::optional<std::vector<int>>& lastLevelOrder);
   int GetRandomBlock();  // an index into Blocks not yet in previousNumbers
-  void gnerate();        // starts generateDiamond
+  void gnerate();        // starts generateDiamond (an operation by this spelling)
 
   // Refuses scene data the layout cannot use: too few block templates, a
   // height-step range with no step of at least 1 unit, a tower count out of range.

@@ -19,6 +19,7 @@ class CameraFollow : public engine::Component {
   float moveTime = 0;                               // seconds of the close-up move
   float onAirSpeed = 2;                             // height-following rate in the air, per second
   float animationSpeed = 2;
+  // "offest" (offset) is how the scene files spell these fields.
   float offestZ = 0, offestY = 0, offestX = 0;     // following offset, world axes
   float offestZ2 = 0, offestY2 = 0, offestX2 = 0;  // close-up offset, world axes
   float interpolation = 0;                         // height fraction closed this step

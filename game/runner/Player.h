@@ -44,13 +44,13 @@ class Player : public engine::Component {
 
   // ---- Fields, in declaration order. Scene-set unless noted.
   engine::Ref<game::LevelGenerator> levelGenerator;
-  engine::Ref<game::GenerateScoreRoad> goalPlataform;  // found when a run starts
+  engine::Ref<game::GenerateScoreRoad> goalPlataform;  // found when a run starts (field spelled so)
   engine::Ref<engine::Slider> barProgress;
   engine::Ref<engine::SceneObject> gameOverPanel;
   engine::Ref<engine::SceneObject> gamePanel;
   engine::Ref<engine::SceneObject> menuPanel;
   engine::Ref<engine::SceneObject> levelCompletedPanel;
-  float decressValue = 0;                 // scale taken off Back per drain tick
+  float decressValue = 0;                 // scale taken off Back per drain tick (field spelled so)
   float animationScaleValue = 0;          // scale added to Back per pickup
   engine::Ref<engine::SceneObject> Back;  // the soda body; its x scale is the soda amount
   engine::Ref<engine::ParticleEmitter> waterJet;
@@ -85,7 +85,7 @@ class Player : public engine::Component {
   engine::Vec3 originScale;  // Back's scale at creation: the empty bottle
   float distanceOfLevel = 0;
   engine::Vec3 playerStartPosition;
-  engine::Ref<engine::SoundSource> misionPassedMusic;
+  engine::Ref<engine::SoundSource> misionPassedMusic;  // field spelled so
   engine::Ref<engine::SoundSource> sodaSplashClip;
   engine::SoundClip* bounceSound = nullptr;
   engine::SoundClip* joy = nullptr;

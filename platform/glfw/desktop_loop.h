@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/render/device/runtime.h"
+#include "engine/render/runtime.h"
 #include "platform/glfw/glfw_window.h"
 
 namespace platform {

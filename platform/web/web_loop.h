@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/render/device/runtime.h"
+#include "engine/render/runtime.h"
 
 namespace platform {
 

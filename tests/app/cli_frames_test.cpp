@@ -9,10 +9,11 @@ namespace {
 using cli_test::Outcome;
 using cli_test::run;
 
-TEST(CommandLine, HeadlessFramesRunsAndExitsZero) {
+TEST(CommandLine, HeadlessFramesRunsTheMainSceneAndExitsZero) {
   const Outcome r = run("--headless --frames 30");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("ran 30 frames"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(", 0 objects"), std::string::npos) << r.out;  // the scene is there
 }
 
 TEST(CommandLine, BadArgumentsGetOneLineAndExitTwo) {

@@ -12,15 +12,15 @@ class Log;
 // Plays the synthesised clips through OpenAL (desktop, and the browser's Web
 // Audio under Emscripten). Without an output device it reports that once and
 // every call does nothing, so the game plays on in silence.
-class AudioDevice : public AudioOut {
+class AudioDevice : public AudioBackend {
  public:
   AudioDevice() = default;
   ~AudioDevice() override { close(); }
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  bool open(Log& log);
-  void close();
+  bool open(Log& log) override;
+  void close() override;
   bool isOpen() const { return context_ != nullptr; }
 
   // A voice id (0 when nothing plays: no device, unknown clip, all voices busy).
@@ -28,7 +28,7 @@ class AudioDevice : public AudioOut {
   void stop(int voice) override;
   void setVolume(int voice, float volume) override;
   bool playing(int voice) const;
-  void setPaused(bool paused);  // the whole mix, for a hidden page or window
+  void setPaused(bool paused) override;
 
   static constexpr int kVoices = 16;
 

@@ -81,9 +81,9 @@ void setLinearClamp() {
 
 }  // namespace
 
-bool Renderer::init(Log& log, const char* fontFile) {
+bool Renderer::init(Log& log) {
   log_ = &log;
-  if (!font_.loaded()) font_.load(fontFile, log);
+  if (!font_.loaded()) font_.load(FIZZ_FONT_FILE, log);
   if (meshData_[0].indices.empty())
     for (int i = 0; i < kMeshShapeCount; ++i) meshData_[i] = shapes::shape(MeshShape(i));
   ready_ = buildGpu();

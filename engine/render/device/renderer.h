@@ -8,6 +8,7 @@
 #include "engine/render/device/sprite_batch.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font_atlas.h"
+#include "engine/render/render_backend.h"
 
 namespace engine {
 
@@ -18,14 +19,13 @@ class Texture;
 // the lit scene with fog and blob shadows, then particles and 3D labels, then
 // the interface on top. Every GL object can be rebuilt from what it keeps on
 // the CPU, so a lost context comes back whole.
-class Renderer {
+class Renderer : public RenderBackend {
  public:
   // Needs a current context. False (after logging) when it cannot draw.
-  bool init(Log& log, const char* fontFile = FIZZ_FONT_FILE);
-  void draw(const DrawList& list, int width, int height);
-  void shutdown();
-  // The context and every object in it are gone; init() builds them again.
-  void contextLost();
+  bool init(Log& log) override;
+  void draw(const DrawList& list, int width, int height) override;
+  void shutdown() override;
+  void contextLost() override;
   const FontAtlas& font() const { return font_; }
 
  private:

@@ -5,23 +5,26 @@
 
 #include "engine/core/world.h"
 #include "engine/render/app_event.h"
-#include "engine/render/device/audio_device.h"
-#include "engine/render/device/renderer.h"
+#include "engine/render/audio_out.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/input_tracker.h"
+#include "engine/render/render_backend.h"
 #include "engine/render/scene_collector.h"
 #include "engine/render/sound_sync.h"
 
 namespace engine {
 
 // The engine as a backend sees it: init, frame, event, shutdown. A desktop
-// loop or the browser's frame callback drives it; it never runs a loop itself.
+// loop, the browser's frame callback or the headless loop drives it; it never
+// runs a loop itself. The backend lends it where pictures and sound go.
 class Runtime {
  public:
   using Setup = std::function<void(World&)>;
 
-  // Needs a current GL context. setup fills the world (scenes, services)
-  // before the renderer starts, so its log lines show.
+  Runtime(RenderBackend& renderer, AudioBackend& audio) : renderer_(renderer), audio_(audio) {}
+
+  // Needs the renderer's context current. setup fills the world (scenes,
+  // services) before the renderer starts, so its log lines show.
   void init(const Setup& setup);
   // Runs before each world frame, after the backend's input is sampled: a
   // scripted run steers the pointer through it.
@@ -31,14 +34,12 @@ class Runtime {
   void shutdown();
 
   World& world() { return world_; }
-  Renderer& renderer() { return renderer_; }
-  AudioDevice& audio() { return audio_; }
   bool hidden() const { return hidden_; }
 
  private:
   World world_;
-  Renderer renderer_;
-  AudioDevice audio_;
+  RenderBackend& renderer_;
+  AudioBackend& audio_;
   SceneCollector collector_;
   DrawList drawList_;
   SoundSync sounds_;

@@ -1,4 +1,4 @@
-#include "engine/render/device/runtime.h"
+#include "engine/render/runtime.h"
 
 #include <algorithm>
 
