@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_setup.h"
+#include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_table.h"
@@ -39,8 +40,10 @@ double stray(double value, double reference) {
 }  // namespace
 
 std::optional<Flight> flyOneHold(double dt, double hold, std::string& error) {
-  registerComponents();
+  WorldSetup setup;
+  setup.recordServices = true;
   engine::World world;
+  setup.apply(world);
   std::vector<std::string> errors;
   if (!engine::loadSceneFile(world, engine::sceneFile(sceneFolder(), "flight"), errors)) {
     error = errors.empty() ? "the flight scene did not load" : errors.front();
