@@ -23,6 +23,7 @@
 
 namespace {
 
+#if !FIZZ_WEB
 // The game's first scene on the headless backend, for a number of frames at a
 // fixed frame time.
 int runHeadlessFrames(const app::Options& o) {
@@ -44,6 +45,7 @@ int runHeadlessFrames(const app::Options& o) {
               world.objectCount());
   return app::prefsSaved(world) ? 0 : 1;
 }
+#endif
 
 }  // namespace
 
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
     std::printf("%s", app::usage());
     return 0;
   }
+#if FIZZ_WEB
+  // The page is the game alone: the headless tools stay out of its download.
+  return app::runWebApp(*options);
+#else
   if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
   if (options->headless && options->autoplay) return app::runAutoplay(*options);
   if (options->headless && options->flight) return app::runFlightTable(*options);
@@ -67,8 +73,6 @@ int main(int argc, char** argv) {
 #if FIZZ_DESKTOP
   if (!options->headless) return app::runDesktopApp(*options);
 #endif
-#if FIZZ_WEB
-  return app::runWebApp(*options);
-#endif
   return runHeadlessFrames(*options);
+#endif
 }

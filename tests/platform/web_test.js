@@ -192,8 +192,11 @@ async function controlAt(page, s, operation) {
     }
     console.log(`web: downloads ${rows.join(', ')}`);
     console.log(`web: page downloads ${raw} bytes raw, ${gz} bytes gzip`);
+    // The offline copy keeps the files its worker lists (the inspector's page is not among them).
+    const kept = fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const FILES = \[([^\]]*)\]/)[1]
+      .match(/'[^']*'/g).map((q) => q.slice(1, -1)).filter((f) => f !== './');
     let siteRaw = 0, siteGz = 0;
-    for (const f of fs.readdirSync(site)) {
+    for (const f of kept) {
       const body = fs.readFileSync(path.join(site, f));
       siteRaw += body.length;
       siteGz += zlib.gzipSync(body, { level: 9 }).length;
