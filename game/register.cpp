@@ -5,14 +5,22 @@
 #include "game/economy/ChestRewardController.h"
 #include "game/economy/Store.h"
 #include "game/economy/SwitchVibration.h"
+#include "game/level/AnimateSceneObject.h"
 #include "game/level/GenerateScoreRoad.h"
 #include "game/level/GetScorePlataform.h"
 #include "game/level/GoToPointAutomatic.h"
 #include "game/level/GoToPointAutomaticCustom.h"
 #include "game/level/LevelGenerator.h"
+#include "game/level/Movement.h"
+#include "game/level/Rotate.h"
+#include "game/level/RotateSceneObject.h"
+#include "game/level/RotationMovement.h"
+#include "game/level/ScaleMovement.h"
 #include "game/level/TutorialHand.h"
 #include "game/runner/BounceSet.h"
 #include "game/runner/CameraFollow.h"
+#include "game/runner/ChangeColorItem.h"
+#include "game/runner/ChangeColorSoda.h"
 #include "game/runner/EndDetector.h"
 #include "game/runner/Player.h"
 #include "game/runner/SodaGlass.h"
@@ -36,6 +44,14 @@ void registerGameComponents() {
   registry.add<SodaGlass>();
   registry.add<TutorialHand>();
   registry.add<BounceSet>();
+  registry.add<Movement>();
+  registry.add<ScaleMovement>();
+  registry.add<RotateSceneObject>();
+  registry.add<RotationMovement>();
+  registry.add<Rotate>();
+  registry.add<AnimateSceneObject>();
+  registry.add<ChangeColorItem>();
+  registry.add<ChangeColorSoda>();
 }
 
 }  // namespace game
