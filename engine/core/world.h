@@ -112,6 +112,7 @@ class World {
   Log& log() { return log_; }
   Random& random() { return random_; }
   Prefs& prefs() { return *prefs_; }
+  const Prefs& prefs() const { return *prefs_; }
   void setPrefs(Prefs* p) { prefs_ = p ? p : &memoryPrefs_; }
   Assets& assets() { return assets_; }
   Services& services() { return services_; }

@@ -62,6 +62,7 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
   addShadow(list);
   particles_.update(world, dt, list.particles);
   addInterface(world, list);
+  saveNotice_.add(world, list);
 }
 
 void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool runner, DrawList& list) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/render/draw_list.h"
 #include "engine/render/particle_simulator.h"
+#include "engine/render/save_notice.h"
 
 namespace engine {
 
@@ -10,7 +11,8 @@ class SceneObject;
 // Gathers what the world shows into a draw list: the main camera, every
 // enabled renderer's mesh in its material's colour, 3D labels, a blob shadow
 // under the runner (the object tagged "Player"), the particles, and the
-// interface of every canvas in drawing order.
+// interface of every canvas in drawing order, and over it the notice that
+// progress is not being saved.
 class SceneCollector {
  public:
   // dt: this frame's game time, which the particles follow.
@@ -25,6 +27,7 @@ class SceneCollector {
   void addInterface(World& world, DrawList& list) const;
 
   ParticleSimulator particles_;
+  SaveNotice saveNotice_;
   std::vector<Bounds> runner_, ground_;
 };
 

@@ -11,3 +11,4 @@ if [ ! -d node_modules/playwright-core ]; then
   npm install --no-save --no-package-lock --no-audit --no-fund --silent playwright-core@1
 fi
 node tests/platform/web_test.js build/web/site build/test-shots
+node tests/platform/web_tabs_test.js build/web/site

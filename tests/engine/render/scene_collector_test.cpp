@@ -170,5 +170,36 @@ TEST_F(SceneCollectorTest, ParticlesFollowPlayClearAndGameTime) {
   EXPECT_TRUE(collect().particles.empty()) << "run out after their lifetime";
 }
 
+// A store whose every write fails, as a full disk or a refusing browser does.
+class RefusingPrefs : public Prefs {
+  std::string persist() override { return "the disk is full"; }
+};
+
+// The notice shows from the first failed write, over the interface, across the
+// top of the screen, for its few seconds of real time (paused game or not),
+// and does not come back for later failures.
+TEST_F(SceneCollectorTest, AFailedSaveShowsTheNoticeOnceForAFewSeconds) {
+  RefusingPrefs prefs;
+  world.setPrefs(&prefs);
+  auto noticeShown = [](const DrawList& list) {
+    for (const UiItem& item : list.ui)
+      if (item.kind == UiItem::Kind::Text && item.text == SaveNotice::kText) return true;
+    return false;
+  };
+  EXPECT_FALSE(noticeShown(collect())) << "nothing failed yet";
+  prefs.setInt("LEVEL", 3);
+  DrawList list = collect();
+  ASSERT_TRUE(noticeShown(list));
+  EXPECT_EQ(list.ui.back().text, SaveNotice::kText) << "drawn last, over the interface";
+  EXPECT_FLOAT_EQ(list.ui.back().max.y, 960);
+  world.setTimeScale(0);
+  int frames = 1;
+  while (noticeShown(collect())) ++frames;
+  EXPECT_NEAR(frames / 60.0, SaveNotice::kShownFor, 0.05);
+  prefs.setInt("LEVEL", 4);
+  EXPECT_FALSE(noticeShown(collect())) << "said once";
+  world.setPrefs(nullptr);
+}
+
 }  // namespace
 }  // namespace engine
