@@ -9,6 +9,7 @@
 #include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "app/prefs_file.h"
+#include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
 #include "engine/core/file_prefs.h"
@@ -90,6 +91,21 @@ platform::FrameTimes runAutoplayWindow(platform::GlfwWindow& window, engine::Run
   return times;
 }
 
+// The bridge-building mode's bot closes the window once it has won its levels.
+platform::FrameTimes runSpawnerWindow(platform::GlfwWindow& window, engine::Runtime& runtime, const Options& o,
+                                      const SpawnerFinger& finger) {
+  constexpr int kLook = 30;
+  platform::FrameTimes times;
+  for (int n = 0; (o.frames < 0 || n < o.frames) && int(finger.won().size()) < o.levels; n += kLook) {
+    const int frames = o.frames < 0 ? kLook : std::min(kLook, o.frames - n);
+    const platform::FrameTimes part = platform::runDesktopLoop(window, runtime, frames);
+    if (n == 0) times.firstFrameMs = part.firstFrameMs;
+    times.ms.insert(times.ms.end(), part.ms.begin(), part.ms.end());
+    if (int(part.ms.size()) < frames) break;  // the window was closed
+  }
+  return times;
+}
+
 }  // namespace
 
 int runDesktopApp(const Options& options) {
@@ -105,13 +121,17 @@ int runDesktopApp(const Options& options) {
   if (!setup.apply(runtime.world())) return 2;
   platform::GlfwWindow window;
   if (!window.open({})) return 1;
-  runtime.init(startGame);
+  const bool spawnerMode = options.mode == "spawner";
+  runtime.init([&](engine::World& world) { startGameAt(world, spawnerMode ? kSpawnerModeScene : ""); });
   platform::InspectorPanel inspector(window, runtime.world(), options.inspector);
   window.setOverlay(&inspector);
   if (options.beatPlay) runtime.setInputScript(BeatFinger());
-  if (options.autoplay) runtime.setInputScript(windowFinger(options.levels, false));
-  const auto times = options.autoplay ? runAutoplayWindow(window, runtime, options)
-                                      : platform::runDesktopLoop(window, runtime, options.frames);
+  if (options.autoplay && !spawnerMode) runtime.setInputScript(windowFinger(options.levels, false));
+  auto finger = std::make_shared<SpawnerFinger>(options.levels, false, options.seed ? *options.seed : 1);
+  if (options.autoplay && spawnerMode) runtime.setInputScript(spawnerWindowFinger(finger));
+  const auto times = !options.autoplay ? platform::runDesktopLoop(window, runtime, options.frames)
+                     : spawnerMode     ? runSpawnerWindow(window, runtime, options, *finger)
+                                       : runAutoplayWindow(window, runtime, options);
   window.setOverlay(nullptr);
   runtime.shutdown();
   std::printf("desktop: %zu frames, first frame after %.1f ms, cpu ms per frame median %.3f p99 %.3f\n",

@@ -18,7 +18,9 @@ void registerComponents() {
 
 engine::SceneFolder sceneFolder() { return {std::string(FIZZ_ASSETS) + "/scenes", "assets/scenes"}; }
 
-void startGame(engine::World& world) {
+void startGame(engine::World& world) { startGameAt(world, ""); }
+
+void startGameAt(engine::World& world, const std::string& firstScene) {
   std::vector<std::string> errors;
   if (!engine::useSceneFolder(world, sceneFolder(), errors)) {
     for (const auto& e : errors) world.log().write(e);
@@ -28,7 +30,11 @@ void startGame(engine::World& world) {
     world.log().write("no scenes in the scene table: nothing to play");
     return;
   }
-  world.loadScene(0);
+  const auto& names = world.sceneNames();
+  const auto it = std::find(names.begin(), names.end(), firstScene);
+  if (!firstScene.empty() && it == names.end())
+    world.log().write("no scene named '" + firstScene + "' in the scene table");
+  world.loadScene(it == names.end() ? 0 : static_cast<int>(it - names.begin()));
 }
 
 bool loadNamedScene(engine::World& world, const std::string& name) {

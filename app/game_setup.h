@@ -17,6 +17,11 @@ engine::SceneFolder sceneFolder();
 // What the window, the page and the headless run do to start the game: read
 // the scene table and load its first scene. Problems go to the log.
 void startGame(engine::World& world);
+// The same, starting at the scene of the table with this name.
+void startGameAt(engine::World& world, const std::string& firstScene);
+
+// The name of the bridge-building mode's start-up scene in the scene table.
+inline constexpr const char* kSpawnerModeScene = "spawner_start";
 
 // What the tools do: load the named scene, by its build index when the table
 // lists it, else from its file. The errors of this load go to stderr (false);

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/prefs_file.h"
 #include "app/scenario.h"
+#include "app/spawner_autoplay.h"
 #include "app/world_setup.h"
 #include "engine/render/runtime.h"
 #include "platform/headless/headless_loop.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
   return app::runWebApp(*options);
 #else
   if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
-  if (options->headless && options->autoplay) return app::runAutoplay(*options);
+  if (options->headless && options->autoplay)
+    return options->mode == "spawner" ? app::runSpawnerAutoplay(*options) : app::runAutoplay(*options);
   if (options->headless && options->flight) return app::runFlightTable(*options);
   if (options->headless && options->newPlayer) return app::runNewPlayer(*options);
   if (options->headless && (!options->scene.empty() || !options->script.empty() || !options->report.empty()))

@@ -32,13 +32,15 @@ constexpr double kMinDt = 0.001, kMaxDt = 0.1;
 }  // namespace
 
 const char* usage() {
-  return "usage: fizzjet [--prefs FILE] [--frames N] [--inspector] [--beat-play | --autoplay [--levels N]]\n"
+  return "usage: fizzjet [--prefs FILE] [--frames N] [--inspector] [--mode main|spawner] [--beat-play | --autoplay "
+         "[--levels N]]\n"
          "       fizzjet --headless [--frames N] [--dt SECONDS] [--seed N] [--prefs FILE]\n"
          "       fizzjet --headless --scene NAME --script SCRIPT.json --report REPORT.json\n"
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
          "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L]\n"
          "       fizzjet --headless --flight\n"
          "       fizzjet --headless --new-player [--seed S]\n"
+         "       fizzjet --headless --autoplay --mode spawner [--levels N] [--seed S] [--prefs FILE]\n"
          "       fizzjet --check-scene FILE\n";
 }
 
@@ -109,6 +111,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.prefOverrides.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (a == "--mode") {
+      if (!value(o.mode)) return std::nullopt;
+      if (o.mode != "main" && o.mode != "spawner") {
+        error = "--mode takes main or spawner, not '" + o.mode + "'";
+        return std::nullopt;
+      }
     } else if (a == "--scene") {
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--script") {

@@ -18,12 +18,13 @@ struct Options {
   std::string report;                                              // --report FILE
   std::string checkScene;                                          // --check-scene FILE
   bool autoplay = false;                                           // --autoplay
-  bool beatPlay = false;   // --beat-play: a window plays itself, for frame-time figures
-  bool flight = false;     // --flight: one hold flown at several frame rates
-  bool inspector = false;  // --inspector: the window opens with its inspector shown (F1 toggles it)
-  bool newPlayer = false;  // --new-player: attempts a first-time player needs per level
-  int levels = 1;          // --levels N
-  int startLevel = -1;     // --start-level L
+  bool beatPlay = false;      // --beat-play: a window plays itself, for frame-time figures
+  bool flight = false;        // --flight: one hold flown at several frame rates
+  bool inspector = false;     // --inspector: the window opens with its inspector shown (F1 toggles it)
+  bool newPlayer = false;     // --new-player: attempts a first-time player needs per level
+  std::string mode = "main";  // --mode main|spawner: which game mode the window, page or bot opens
+  int levels = 1;             // --levels N
+  int startLevel = -1;        // --start-level L
   bool help = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
 #include "engine/render/device/audio_device.h"
@@ -17,6 +18,8 @@
 #include "game/economy/Store.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
+#include "game/spawner_mode/Menu.h"
+#include "game/spawner_mode/PlayerController.h"
 #include "platform/web/web_loop.h"
 #include "platform/web/web_prefs.h"
 #include "platform/web/web_vibrator.h"
@@ -33,6 +36,21 @@ nlohmann::json runnerJson(const game::Player& p) {
   return {{"isPlaying", p.isPlaying},      {"isJumping", p.isJumping}, {"onGround", p.onGround},
           {"endDetected", p.endDetected},  {"finish", p.finish},       {"sodaAmount", p.sodaAmount},
           {"position", {at.x, at.y, at.z}}};
+}
+
+// "?mode=spawner" opens the bridge-building mode.
+bool spawnerMode() {
+  return EM_ASM_INT({ return new URLSearchParams(location.search).get('mode') == 'spawner' ? 1 : 0; });
+}
+
+// The bridge-building mode's screens and the keys a test watches.
+nlohmann::json spawnerJson(const game::spawner::Menu& menu) {
+  return {{"StartMenu", shown(menu.StartMenu)},
+          {"InGame", shown(menu.InGame)},
+          {"LevelComplete", shown(menu.LevelComplete)},
+          {"GameOver", shown(menu.GameOver)},
+          {"helper", shown(menu.helper)},
+          {"xscore", menu.xscore ? menu.xscore->text : ""}};
 }
 
 // The test hook's view of the game: chosen fields, read only.
@@ -65,6 +83,11 @@ std::string stateJson(engine::World& world) {
     panels["chestRewardPanel"] = shown(level->chestRewardPanel);
   }
   state["panels"] = panels;
+  if (const auto* menu = world.findFirst<game::spawner::Menu>()) state["spawner"] = spawnerJson(*menu);
+  if (const auto* runner = world.findFirst<game::spawner::PlayerController>()) {
+    const engine::Vec3 at = runner->object().position();
+    state["walker"] = {{"position", {at.x, at.y, at.z}}, {"direction", runner->direction}};
+  }
   state["balance"] = game::Store::m_diamondsAmount;
   return state.dump();
 }
@@ -111,8 +134,13 @@ int runWebApp(const Options& options) {
       platform::hasTouchScreen() ? engine::RuntimePlatform::WebMobile : engine::RuntimePlatform::WebDesktop;
   engine::Runtime& runtime = pageRuntime();
   if (!setup.apply(runtime.world())) return 2;
-  runtime.init(startGame);
-  if (const int levels = autoplayLevels()) runtime.setInputScript(windowFinger(levels, true));
+  runtime.init([](engine::World& world) { startGameAt(world, spawnerMode() ? kSpawnerModeScene : ""); });
+  if (const int levels = autoplayLevels()) {
+    if (spawnerMode())
+      runtime.setInputScript(
+          spawnerWindowFinger(std::make_shared<SpawnerFinger>(levels, true, options.seed ? *options.seed : 1)));
+    else runtime.setInputScript(windowFinger(levels, true));
+  }
   platform::setStateProbe([] { return stateJson(webWorld()); });
   platform::runWebLoop(runtime);
   return 0;

@@ -24,6 +24,20 @@
 #include "game/runner/EndDetector.h"
 #include "game/runner/Player.h"
 #include "game/runner/SodaGlass.h"
+#include "game/spawner_mode/AddPlatforms.h"
+#include "game/spawner_mode/AddSpeed.h"
+#include "game/spawner_mode/ChangeDirection.h"
+#include "game/spawner_mode/Finish.h"
+#include "game/spawner_mode/FinishDontSpawn.h"
+#include "game/spawner_mode/Hazard.h"
+#include "game/spawner_mode/Helper.h"
+#include "game/spawner_mode/LevelLoader.h"
+#include "game/spawner_mode/Menu.h"
+#include "game/spawner_mode/Platform.h"
+#include "game/spawner_mode/PlatformSpawner.h"
+#include "game/spawner_mode/PlayerController.h"
+#include "game/spawner_mode/SceneSwitch.h"
+#include "game/spawner_mode/StartUp.h"
 
 namespace game {
 
@@ -52,6 +66,20 @@ void registerGameComponents() {
   registry.add<AnimateSceneObject>();
   registry.add<ChangeColorItem>();
   registry.add<ChangeColorSoda>();
+  registry.add<spawner::StartUp>();
+  registry.add<spawner::LevelLoader>();
+  registry.add<spawner::Menu>();
+  registry.add<spawner::Finish>();
+  registry.add<spawner::Helper>();
+  registry.add<spawner::Hazard>();
+  registry.add<spawner::SceneSwitch>();
+  registry.add<spawner::PlatformSpawner>();
+  registry.add<spawner::Platform>();
+  registry.add<spawner::AddPlatforms>();
+  registry.add<spawner::AddSpeed>();
+  registry.add<spawner::ChangeDirection>();
+  registry.add<spawner::FinishDontSpawn>();
+  registry.add<spawner::PlayerController>();
 }
 
 }  // namespace game

@@ -386,8 +386,8 @@ void keepFour(Manifold& m, const int* keep, int keepCount) {
   // Scores for the next pick: the deepest, then the farthest from it, then the
   // farthest from their line, then the farthest on the other side of that line.
   auto score = [&](int i) {
+    if (n == 0) return -p[i].separation;  // before picked[0] is read: nothing is picked yet
     const Vec3 d = p[i].position - p[picked[0]].position;
-    if (n == 0) return -p[i].separation;
     if (n == 1) return d.lengthSquared();
     const Vec3 edge = p[picked[1]].position - p[picked[0]].position;
     if (n == 2) return cross(edge, d).lengthSquared();

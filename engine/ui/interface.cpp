@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/press_events.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -84,9 +85,28 @@ Button* Interface::buttonAt(Vec2 point) const {
   return nullptr;
 }
 
+PressEvents* Interface::pressEventsAt(Vec2 point) const {
+  const auto hits = raycast(point);
+  if (hits.empty()) return nullptr;
+  for (SceneObject* o = &hits.front()->object(); o; o = o->parent()) {
+    if (PressEvents* p = o->get<PressEvents>(); p && p->isActiveAndEnabled()) return p;
+    if (o->get<Canvas>()) break;
+  }
+  return nullptr;
+}
+
 void Interface::frameStart() {
   layout();
   const Input& in = world_.input();
+  if (in.pointerDown()) {
+    held_ = pressEventsAt(in.pointerPosition());
+    if (held_) held_->press();
+  }
+  if (in.pointerUp() && held_) {
+    PressEvents* p = held_.get();
+    held_ = nullptr;
+    p->release();
+  }
   if (in.pointerDown()) {
     Button* b = buttonAt(in.pointerPosition());
     if (b && !b->interactable) b = nullptr;

@@ -11,6 +11,7 @@ class World;
 class SceneObject;
 class Canvas;
 class Button;
+class PressEvents;
 class Graphic;
 
 // The on-screen interface of a world: lays out its canvases and turns the
@@ -30,6 +31,8 @@ class Interface : public System {
   // hit's object or its ancestors. Null when the front hit has none.
   Button* buttonAt(Vec2 screenPoint) const;
   Button* pressedButton() const;
+  // The hold control a press at the point reaches, found the same way.
+  PressEvents* pressEventsAt(Vec2 screenPoint) const;
 
   void addCanvas(Canvas& canvas);  // by each canvas when it is created
   void layout();                   // every active canvas
@@ -40,6 +43,7 @@ class Interface : public System {
  private:
   World& world_;
   Ref<Button> pressed_;
+  Ref<PressEvents> held_;
   // Every canvas created so far, in creation order; destroyed ones read null.
   // Kept so the per-frame layout need not search the whole scene.
   mutable std::vector<Ref<Canvas>> canvases_;

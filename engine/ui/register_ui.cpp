@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/press_events.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -20,6 +21,7 @@ void registerUiComponents() {
   registry.add<RawImage>();
   registry.add<Slider>();
   registry.add<Button>();
+  registry.add<PressEvents>();
 }
 
 }  // namespace engine

@@ -50,3 +50,13 @@ won=$(grep -E '^autoplay: level 0 won and continued, reward [1-9][0-9]*, balance
   { echo "FAIL: no level won and continued in the window"; cat "$out/desktop-autoplay.log"; exit 1; }
 grep -q '"LEVEL": 1' "$prefs/prefs.json" || { echo "FAIL: the won level is not saved"; cat "$prefs/prefs.json"; exit 1; }
 echo "desktop: $won ($(grep '^desktop:' "$out/desktop-autoplay.log"))"
+
+# The bridge-building mode in the window: the bot builds its way through the
+# first level with the mouse pointer, and the window closes once it is won.
+rm -f "$prefs/prefs.json"
+xvfb-run -a -s "-screen 0 720x1280x24" build/desktop/app/fizzjet --prefs "$prefs/prefs.json" --mode spawner --autoplay \
+  --levels 1 --frames 20000 >"$out/desktop-spawner.log" 2>&1 || { echo "FAIL: the mode's autoplay window failed"; cat "$out/desktop-spawner.log"; exit 1; }
+won=$(grep -E '^autoplay: level 1 won x[0-9]+, score [1-9][0-9]*, next level 2$' "$out/desktop-spawner.log") ||
+  { echo "FAIL: no level of the mode won in the window"; cat "$out/desktop-spawner.log"; exit 1; }
+grep -q '"levelId": 2' "$prefs/prefs.json" || { echo "FAIL: the mode's next level is not saved"; cat "$prefs/prefs.json"; exit 1; }
+echo "desktop: $won ($(grep '^desktop:' "$out/desktop-spawner.log"))"

@@ -3,7 +3,8 @@
 // finger makes the bottle climb and lifting it makes it fall, saved values
 // come back after a reload, a hidden page stands still, a lost GL context
 // comes back, the page loads again offline, and on a fresh page the bot
-// (?autoplay) wins a level whose continue a real tap presses. Prints what the page
+// (?autoplay) wins a level whose continue a real tap presses; a level of the
+// bridge-building mode (?mode=spawner) is won by touch alone. Prints what the page
 // downloads and how soon the first frame is drawn.
 'use strict';
 const path = require('path');
@@ -257,6 +258,65 @@ async function controlAt(page, s, operation) {
     assert.strictEqual(reloaded.CurrentLevel, 1, 'the game starts at the next level after a reload');
     console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; reward ${waiting.lastAmount}, balance ${after.balance}`);
     await fresh.close();
+
+    // -- Bridge Run on a fresh page, won by touch: a tap on play, a finger held on the
+    // screen to build a ramp before each gap and lifted to jump, a tap on next.
+    const modeContext = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    });
+    const mode = await modeContext.newPage();
+    const modeLog = [];
+    mode.on('console', (m) => modeLog.push(m.text()));
+    mode.on('pageerror', (e) => modeLog.push(String(e)));
+    await mode.goto(url + '?mode=spawner');
+    await firstFrame(mode, modeLog);
+    const start = await until(mode, 'the mode\'s start screen', (s) => s.spawner && s.spawner.StartMenu);
+    assert.strictEqual(start.scene, 1, 'fresh storage opens level 1, the scene of build index 1');
+    await expectDrawn(mode, 'web-spawner-menu.png');
+    const modeCdp = await modeContext.newCDPSession(mode);
+    const touch = (type, points) => modeCdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const level = JSON.parse(fs.readFileSync(path.join(__dirname, '../../assets/scenes/spawner_level1.json')));
+    const spans = level.objects.filter((o) => o.instance === '#Ground' && o.name !== 'EndWall')
+      .map((o) => [o.transform.position[2] - o.transform.scale[2] / 2, o.transform.position[2] + o.transform.scale[2] / 2])
+      .sort((a, b) => a[0] - b[0]);
+    const edges = spans.filter((g, i) => i + 1 < spans.length && spans[i + 1][0] > g[1] + 0.05).map((g) => g[1]);
+    // One game: a tap on play; the first level stops the runner for the hint, and the finger
+    // builds until it walks on over the ramp; then a ramp before every later gap (the ground's
+    // ends come from the level's own file). A fall in this first game starts the level over,
+    // and a slow page may react late, so it gets three games.
+    const game = async () => {
+      const menu = await until(mode, 'the mode\'s start screen', (s) => s.spawner && s.spawner.StartMenu && s.controls.OnClick_Play);
+      const modePlay = await controlAt(mode, menu, 'OnClick_Play');
+      await mode.touchscreen.tap(modePlay.x, modePlay.y);
+      await until(mode, 'the walk after the tap on play', (s) => s.spawner.InGame && s.prefs.IsStart === 1);
+      await until(mode, 'the build hint', (s) => s.prefs.Helper === 1 && s.spawner.helper, 20000);
+      await touch('touchStart', [{ x: 195, y: 600 }]);
+      await until(mode, 'the ramp the hint asks for', (s) => s.prefs.Helper === 0 && s.prefs.IsStart === 1, 15000);
+      await expectDrawn(mode, 'web-spawner-build.png');
+      await touch('touchEnd', []);
+      for (const edge of edges.filter((e) => e > 12)) {
+        const s = await until(mode, `the runner near the edge at z ${edge}`,
+                              (t) => t.walker.position[2] > edge - 2.2 || t.spawner.StartMenu, 30000);
+        if (s.spawner.StartMenu) return false;
+        await touch('touchStart', [{ x: 195, y: 600 }]);
+        await until(mode, 'the runner up the ramp', (t) => t.walker.position[1] > 2.4 || t.spawner.StartMenu, 8000);
+        await touch('touchEnd', []);
+      }
+      const end = await until(mode, 'the end of the game', (t) => t.spawner.LevelComplete || t.spawner.StartMenu, 40000);
+      return end.spawner.LevelComplete;
+    };
+    let games = 1;
+    while (!(await game())) assert(++games <= 3, `no win in three games by touch:\n${modeLog.join('\n')}`);
+    const modeWon = await until(mode, 'the level-complete screen', (s) => s.spawner.LevelComplete && s.controls.OnClick_Next, 30000);
+    await expectDrawn(mode, 'web-spawner-complete.png');
+    assert.strictEqual(modeWon.prefs.levelId, 2, 'the next level is saved');
+    assert.strictEqual(modeWon.prefs.gamesPlayed, 1, 'the won game is counted; a fall in the first game is not');
+    assert.strictEqual(modeWon.prefs.Score, 50 * Number(modeWon.spawner.xscore.slice(1)), 'the score is 50 times the multiplier');
+    const modeNext = await controlAt(mode, modeWon, 'OnClick_Next');
+    await mode.touchscreen.tap(modeNext.x, modeNext.y);
+    await until(mode, 'level 2 after the tap on next', (s) => s.scene === 2 && s.spawner.StartMenu);
+    console.log(`web: a level of Bridge Run won by touch in ${games} game(s), ${modeWon.spawner.xscore}, score ${modeWon.prefs.Score}`);
+    await modeContext.close();
   } finally {
     await browser.close();
     server.close();

@@ -1,0 +1,165 @@
+// The mode's real scenes: the levels by build index, the hazard, and the way
+// in from the main game and back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/game_setup.h"
+#include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_table.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/rect_transform.h"
+#include "game/spawner_mode/AddPlatforms.h"
+#include "game/spawner_mode/AddSpeed.h"
+#include "game/spawner_mode/ChangeDirection.h"
+#include "game/spawner_mode/Finish.h"
+#include "game/spawner_mode/FinishDontSpawn.h"
+#include "game/spawner_mode/Helper.h"
+#include "game/spawner_mode/Menu.h"
+#include "game/spawner_mode/PlatformSpawner.h"
+#include "game/spawner_mode/PlayerController.h"
+#include "game/spawner_mode/StartUp.h"
+
+namespace {
+
+struct ModeScenesTest : ::testing::Test {
+  engine::World world;
+  std::vector<std::string> errors;
+
+  void SetUp() override {
+    app::registerComponents();
+    ASSERT_TRUE(engine::useSceneFolder(world, app::sceneFolder(), errors,
+                                       [&](engine::World&, const std::string& e) { errors.push_back(e); }));
+  }
+  int index(const std::string& name) const {
+    const auto& names = world.sceneNames();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+  }
+  template <class T>
+  int count() const {
+    int n = 0;
+    world.forEachObject([&](engine::SceneObject& o) { n += o.get<T>() != nullptr; });
+    return n;
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world.frame(0.02);
+  }
+  // A press and a release on the control, one frame each, as a finger does.
+  void click(const std::string& path) {
+    engine::SceneObject* o = world.find(path);
+    ASSERT_TRUE(o) << path;
+    world.system<engine::Interface>().layout();
+    const engine::Vec2 at = o->get<engine::RectTransform>()->screenRect().center();
+    ASSERT_EQ(world.system<engine::Interface>().buttonAt(at), o->get<engine::Button>()) << path;
+    world.input().setPointer({true, at});
+    world.frame(0.02);
+    world.input().setPointer({false, at});
+    world.frame(0.02);
+  }
+};
+
+TEST_F(ModeScenesTest, EachLevelIsTheSceneWhoseBuildIndexIsItsNumberAndHasWhatALevelNeeds) {
+  const int last = 8;
+  for (int level = 1; level <= last; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(world.sceneNames().at(static_cast<size_t>(level)), "spawner_level" + std::to_string(level));
+    world.loadScene(level);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const auto* start = world.findFirst<game::spawner::StartUp>();
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->LastLevel, last);
+    EXPECT_EQ(count<game::spawner::Menu>(), 1);
+    EXPECT_EQ(count<game::spawner::PlayerController>(), 1);
+    EXPECT_EQ(count<game::spawner::PlatformSpawner>(), 1);
+    EXPECT_GE(count<game::spawner::Finish>(), 3);
+    EXPECT_GE(count<game::spawner::AddPlatforms>(), 1);
+    EXPECT_EQ(count<game::spawner::FinishDontSpawn>(), 1);
+    EXPECT_EQ(count<game::spawner::Helper>(), level == 1 ? 1 : 0) << "the build hint is in the first level";
+    EXPECT_EQ(count<game::spawner::ChangeDirection>() > 0, level >= 2) << "turns from level 2 on";
+    EXPECT_EQ(count<game::spawner::AddSpeed>(), level >= 3 ? 1 : 0) << "a speed zone from level 3 on";
+  }
+}
+
+TEST_F(ModeScenesTest, TheStartUpSceneOpensTheSavedLevel) {
+  world.prefs().setInt("DataSetted", 1);
+  world.prefs().setInt("levelId", 4);
+  world.loadScene(index("spawner_start"));
+  frames(1);
+  EXPECT_EQ(world.activeScene(), 4);
+  EXPECT_TRUE(world.find("Game/Runner"));
+}
+
+TEST_F(ModeScenesTest, AFallEndsTheGameButInTheFirstGameTheLevelStartsOver) {
+  world.loadScene(1);
+  frames(1);
+  auto* runner = world.findFirst<game::spawner::PlayerController>();
+  runner->object().setPosition({0, -3, 40});  // off the level, above the hazard
+  frames(60);
+  EXPECT_EQ(world.prefs().getInt("gamesPlayed"), 0);
+  EXPECT_EQ(world.prefs().getInt("Deads"), 0);
+  runner = world.findFirst<game::spawner::PlayerController>();
+  EXPECT_FLOAT_EQ(runner->object().position().z, -2) << "the level was loaded again";
+
+  world.prefs().setInt("gamesPlayed", 1);
+  click("Game/UI/StartMenu/PlayButton");
+  runner->object().setPosition({0, -3, 40});
+  frames(60);
+  const auto* menu = world.findFirst<game::spawner::Menu>();
+  EXPECT_TRUE(menu->GameOver->activeSelf());
+  EXPECT_EQ(world.prefs().getInt("gamesPlayed"), 2);
+  EXPECT_EQ(world.prefs().getInt("Deads"), 0);
+}
+
+TEST_F(ModeScenesTest, TheMainMenuOpensTheModeAndTheModeGoesBackBothKeepingTheirProgress) {
+  world.prefs().setInt("LEVEL", 6);
+  world.prefs().setInt("GAMEMONEY", 120);
+  world.prefs().setInt("DataSetted", 1);
+  world.prefs().setInt("levelId", 3);
+  world.prefs().setInt("Score", 450);
+  world.loadScene(index("main"));
+  frames(2);
+  click("UI/MenuPanel/BridgeRunButton");
+  frames(2);
+  EXPECT_EQ(world.activeScene(), 3);
+  click("Game/UI/StartMenu/MainGameButton");
+  frames(2);
+  EXPECT_EQ(world.activeScene(), index("main"));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  for (const auto& [key, value] :
+       std::vector<std::pair<const char*, int>>{{"LEVEL", 6}, {"GAMEMONEY", 120}, {"levelId", 3}, {"Score", 450}})
+    EXPECT_EQ(world.prefs().getInt(key), value) << key;
+}
+
+// A first-time player sees the tutorial on the menu too: the way into the mode
+// must cover none of what the menu draws.
+TEST_F(ModeScenesTest, TheWayIntoTheModeCoversNothingElseOnTheMainMenu) {
+  world.loadScene(index("main"));
+  frames(2);
+  engine::SceneObject* button = world.find("UI/MenuPanel/BridgeRunButton");
+  ASSERT_TRUE(button && button->activeInHierarchy());
+  ASSERT_TRUE(world.find("UI/MenuPanel/Tutorial")->activeInHierarchy());
+  world.system<engine::Interface>().layout();
+  const engine::Rect mine = button->get<engine::RectTransform>()->screenRect();
+  const engine::Vec2 screen = world.input().screenSize();
+  const auto inside = [&](const engine::SceneObject* o) {
+    for (; o; o = o->parent())
+      if (o == button) return true;
+    return false;
+  };
+  int drawn = 0;
+  world.forEachObject([&](engine::SceneObject& o) {
+    const auto* rect = o.get<engine::RectTransform>();
+    if (!o.get<engine::Graphic>() || !rect || !o.activeInHierarchy() || inside(&o)) return;
+    const engine::Rect r = rect->screenRect();
+    if (r.size().x >= screen.x && r.size().y >= screen.y) return;  // a backdrop behind everything
+    ++drawn;
+    EXPECT_TRUE(r.max.x <= mine.min.x || mine.max.x <= r.min.x || r.max.y <= mine.min.y || mine.max.y <= r.min.y)
+        << o.name << " lies under the mode's control";
+  });
+  EXPECT_GT(drawn, 5) << "the menu's controls and labels were looked at";
+}
+
+}  // namespace
