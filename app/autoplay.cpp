@@ -99,17 +99,43 @@ class Pilot {
 class Steering {
  public:
   Steering(engine::World& world, const game::Player& player)
-      : solids_(solidsOnLine(world, player.object().position().x, runnerRadius(player.object()))) {}
+      : solids_(solidsOnLine(world, player.object().position().x, runnerRadius(player.object()))),
+        movers_(solidMovers(world)) {}
 
   // Whether the finger should be on the screen this frame.
   bool hold(engine::World& world, const game::Player& player) {
-    return world.time().timeScale > 0 && pilot_.hold(world, player, solids_);
+    if (world.time().timeScale <= 0) return false;
+    if (movers_.empty()) return pilot_.hold(world, player, solids_);
+    std::vector<Box> seen = solids_;
+    foresee(world, player, seen);
+    return pilot_.hold(world, player, seen);
   }
   // After a continue the runner starts again from rest.
   void restart() { pilot_ = Pilot(); }
 
  private:
-  std::vector<Box> solids_;  // the course stands still, so one look serves the whole run
+  // Each moving piece ahead is seen wherever it will be while the runner passes it.
+  void foresee(const engine::World& world, const game::Player& player, std::vector<Box>& seen) const {
+    constexpr double kMargin = 0.15;  // seconds before and after the passage
+    constexpr int kSamples = 8;
+    const Vec3 p = player.object().position();
+    const float r = runnerRadius(player.object());
+    const float speed = std::max(game::Player::runSpeed, 0.1f);
+    const double now = world.time().time;
+    for (const Mover& m : movers_) {
+      const Box b = boundsAt(m, now);
+      if (b.max.z < p.z - r) continue;  // passed, or gone
+      const double arrive = now + std::max(b.min.z - (p.z + r), 0.0f) / speed - kMargin;
+      const double leave = now + std::max(b.max.z - (p.z - r), 0.0f) / speed + kMargin;
+      Box passage = boundsAt(m, arrive);
+      for (int i = 1; i <= kSamples; ++i)
+        passage = merged(passage, boundsAt(m, arrive + (leave - arrive) * i / kSamples));
+      if (onLine(passage, p.x, r)) seen.push_back(passage);
+    }
+  }
+
+  std::vector<Box> solids_;  // what stands still, so one look serves the whole run
+  std::vector<Mover> movers_;
   Pilot pilot_;
 };
 
@@ -131,8 +157,8 @@ struct Level {
 };
 
 // What must come back to the same value at the start of every level: live
-// objects outside the course (the colour-switch clones, which the layout
-// leaves in the scene by design, are counted apart), tweens and sequences.
+// objects outside the course, tweens and sequences. The course, colour
+// switches included, is laid anew each time.
 struct Census {
   size_t objects = 0, tweens = 0, sequences = 0;
   bool operator==(const Census&) const = default;
@@ -187,7 +213,6 @@ class Bot {
   int won() const { return won_; }
   long long paid() const { return paid_; }
   int chestRooms() const { return chestRooms_; }
-  size_t colourSwitches() const { return colourSwitches_; }
 
  private:
   static constexpr int kMaxAttempts = 5;
@@ -236,24 +261,28 @@ class Bot {
   // The census at this level's start must match the first one.
   bool atLevelStart(const game::LevelGenerator& level) {
     Census now;
-    colourSwitches_ = 0;
     const engine::SceneObject* course = level.levelsParent.get();
-    const std::string switchName = level.colorSwitchTemplate ? level.colorSwitchTemplate->name : std::string();
-    for (const auto& root : world_.roots()) {
-      if (root.get() == course) continue;
-      if (!switchName.empty() && root->name == switchName) {
-        ++colourSwitches_;
-        continue;
-      }
-      now.objects += 1 + descendants(*root);
-    }
+    for (const auto& root : world_.roots())
+      if (root.get() != course) now.objects += 1 + descendants(*root);
+    // The course's moving pieces run tweens and sequences of their own, which go with it.
     now.tweens = world_.system<engine::Tweens>().activeCount();
     now.sequences = world_.sequenceCount();
+    if (course) {
+      now.tweens -= world_.system<engine::Tweens>().activeCountUnder(*course);
+      now.sequences -= sequencesUnder(*course);
+    }
     if (!baseline_) baseline_ = now;
     return check(now == *baseline_,
                  "objects " + std::to_string(now.objects) + ", tweens " + std::to_string(now.tweens) + ", sequences " +
                      std::to_string(now.sequences) + " at a level start, " + std::to_string(baseline_->objects) + ", " +
                      std::to_string(baseline_->tweens) + ", " + std::to_string(baseline_->sequences) + " at the first");
+  }
+
+  size_t sequencesUnder(const engine::SceneObject& o) const {
+    size_t n = 0;
+    for (const auto& c : o.components()) n += static_cast<size_t>(world_.runningSequences(*c, nullptr));
+    for (const auto& child : o.children()) n += sequencesUnder(*child);
+    return n;
   }
 
   static size_t descendants(const engine::SceneObject& o) {
@@ -337,7 +366,6 @@ class Bot {
   int won_ = 0;
   long long paid_ = 0;
   int chestRooms_ = 0;
-  size_t colourSwitches_ = 0;
 };
 
 // The bot in a window, one frame at a time: the pilot steers the runs, and
@@ -459,8 +487,7 @@ int runAutoplay(const Options& o) {
   std::printf("autoplay: won %d of %d levels; LEVEL %d, GAMEMONEY %d (rewards paid %lld), SLOTS %d, %d chest rooms\n",
               bot.won(), played, world.prefs().getInt("LEVEL"), world.prefs().getInt("GAMEMONEY"), bot.paid(),
               world.prefs().getInt("SLOTS"), bot.chestRooms());
-  std::printf("autoplay: invariants %s; %zu colour-switch clones left by the layout\n",
-              bot.invariantsHeld() ? "held" : "BROKEN", bot.colourSwitches());
+  std::printf("autoplay: invariants %s\n", bot.invariantsHeld() ? "held" : "BROKEN");
   std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
               wall > 0 ? game / wall : 0.0);
   const bool saved = prefsSaved(world);

@@ -60,6 +60,11 @@ class Novice {
       else if (b.max.y > b.min.y + 0.01f && b.max.y > -2)
         obstacles_.push_back({b.min.z, b.max.z, b.max.y + kClearance});
     }
+    // A moving piece is taken to be everywhere it goes.
+    for (const Mover& m : solidMovers(world)) {
+      const Box b = sweptBounds(m);
+      if (onLine(b, x, runnerRadius(runner))) obstacles_.push_back({b.min.z, b.max.z, b.max.y + kClearance});
+    }
     std::sort(grounds.begin(), grounds.end(), [](const Box& a, const Box& b) { return a.min.z < b.min.z; });
     for (size_t i = 0; i < grounds.size(); ++i) {
       if (i > 0) obstacles_.push_back({grounds[i].min.z, grounds[i].max.z, grounds[i].max.y - 0.05f});

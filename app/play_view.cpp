@@ -1,11 +1,14 @@
 #include "app/play_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
-#include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "game/common/tags.h"
+#include "game/level/Movement.h"
+#include "game/level/RotateSceneObject.h"
 
 namespace app {
 
@@ -13,19 +16,33 @@ using engine::Vec3;
 
 namespace {
 
-Box boundsOf(const engine::BoxCollider& c) {
+constexpr float kBig = std::numeric_limits<float>::max();
+constexpr Box kEmpty{{kBig, kBig, kBig}, {-kBig, -kBig, -kBig}, false};
+
+// The bounds of the collider with its object's local placement replaced.
+Box boundsOf(const engine::BoxCollider& c, Vec3 localPosition, engine::Quat localRotation) {
   const engine::SceneObject& o = c.object();
   const Vec3 h = c.size() * 0.5f;
-  constexpr float big = std::numeric_limits<float>::max();
-  Box b{{big, big, big}, {-big, -big, -big}, o.tag == game::tags::Ground};
+  const Vec3 s = o.localScale();
+  Box b = kEmpty;
+  b.ground = o.tag == game::tags::Ground;
   for (int i = 0; i < 8; ++i) {
-    const Vec3 p = o.transformPoint(c.center() + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
-    for (int a = 0; a < 3; ++a) {
-      b.min[a] = std::min(b.min[a], p[a]);
-      b.max[a] = std::max(b.max[a], p[a]);
-    }
+    const Vec3 corner = c.center() + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
+    const Vec3 local = localPosition + localRotation * Vec3{corner.x * s.x, corner.y * s.y, corner.z * s.z};
+    const Vec3 p = o.parent() ? o.parent()->transformPoint(local) : local;
+    b = merged(b, {p, p, b.ground});
   }
   return b;
+}
+
+Box boundsOf(const engine::BoxCollider& c) {
+  return boundsOf(c, c.object().localPosition(), c.object().localRotation());
+}
+
+bool moves(const engine::SceneObject& o) { return o.get<game::Movement>() || o.get<game::RotateSceneObject>(); }
+
+bool solid(const engine::SceneObject& o, const engine::BoxCollider* box) {
+  return box && o.activeInHierarchy() && o.tag != game::tags::Player && box->enabled() && !box->isTrigger();
 }
 
 }  // namespace
@@ -33,12 +50,74 @@ Box boundsOf(const engine::BoxCollider& c) {
 std::vector<Box> solidsOnLine(engine::World& world, float x, float halfWidth) {
   std::vector<Box> out;
   world.forEachObject([&](engine::SceneObject& o) {
-    if (!o.activeInHierarchy() || o.tag == game::tags::Player) return;
     const auto* box = o.get<engine::BoxCollider>();
-    if (!box || !box->enabled() || box->isTrigger()) return;
+    if (!solid(o, box) || moves(o)) return;
     const Box b = boundsOf(*box);
-    if (b.max.x >= x - halfWidth && b.min.x <= x + halfWidth) out.push_back(b);
+    if (onLine(b, x, halfWidth)) out.push_back(b);
   });
+  return out;
+}
+
+std::vector<Mover> solidMovers(engine::World& world) {
+  std::vector<Mover> out;
+  world.forEachObject([&](engine::SceneObject& o) {
+    auto* box = o.get<engine::BoxCollider>();
+    if (solid(o, box) && moves(o)) out.push_back({box});
+  });
+  return out;
+}
+
+// Its bounds with its object moved to `coordinate` on the travel axis (when it
+// travels) and turned on for `spinSeconds` (when it spins).
+Box placedBounds(const engine::BoxCollider& box, std::optional<float> coordinate, float spinSeconds) {
+  const engine::SceneObject& o = box.object();
+  Vec3 local = o.localPosition();
+  engine::Quat turn = o.localRotation();
+  if (const auto* move = o.get<game::Movement>(); move && coordinate) {
+    // The axis is a world axis: shift the world position, then go back to the parent's frame.
+    Vec3 world = o.position();
+    world[static_cast<int>(move->orientation)] = *coordinate;
+    local = o.parent() ? o.parent()->inverseTransformPoint(world) : world;
+  }
+  if (const auto* spin = o.get<game::RotateSceneObject>()) turn = turn * engine::Quat::euler(spin->speed * spinSeconds);
+  return boundsOf(box, local, turn);
+}
+
+Box boundsAt(const Mover& m, double time) {
+  if (!m.box) return kEmpty;
+  const engine::SceneObject& o = m.box->object();
+  const auto* move = o.get<game::Movement>();
+  const float ahead = static_cast<float>(time - o.world().time().time);
+  return placedBounds(*m.box, move ? std::optional(move->coordinateAt(time)) : std::nullopt, ahead);
+}
+
+Box sweptBounds(const Mover& m) {
+  if (!m.box) return kEmpty;
+  const engine::SceneObject& o = m.box->object();
+  float turn = 0;  // seconds of one full turn
+  if (const auto* spin = o.get<game::RotateSceneObject>()) {
+    const float fastest = std::max({std::fabs(spin->speed.x), std::fabs(spin->speed.y), std::fabs(spin->speed.z)});
+    if (fastest > 0) turn = 360 / fastest;
+  }
+  std::vector<std::optional<float>> stops{std::nullopt};
+  if (const auto* move = o.get<game::Movement>())
+    stops = {move->origin, move->pointB};  // a straight trip between the two
+  constexpr int kTurnSamples = 32;
+  Box b = kEmpty;
+  for (const auto& stop : stops)
+    for (int i = 0; i <= kTurnSamples; ++i) b = merged(b, placedBounds(*m.box, stop, turn * i / kTurnSamples));
+  return b;
+}
+
+bool onLine(const Box& b, float x, float halfWidth) { return b.max.x >= x - halfWidth && b.min.x <= x + halfWidth; }
+
+Box merged(const Box& a, const Box& b) {
+  Box out = a;
+  for (int i = 0; i < 3; ++i) {
+    out.min[i] = std::min(a.min[i], b.min[i]);
+    out.max[i] = std::max(a.max[i], b.max[i]);
+  }
+  out.ground = a.ground || b.ground;
   return out;
 }
 

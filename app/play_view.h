@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 
 namespace app {
@@ -16,8 +17,25 @@ struct Box {
   bool ground;  // "Ground": something to stand on; anything else solid is to be flown over
 };
 
-// Every solid box whose bounds reach within halfWidth of the line x.
+// Every solid box that stands still and whose bounds reach within halfWidth
+// of the line x.
 std::vector<Box> solidsOnLine(engine::World& world, float x, float halfWidth);
+
+// A solid box that travels (a Movement) or spins (a RotateSceneObject) on its
+// own object, wherever it is now.
+struct Mover {
+  engine::Ref<engine::BoxCollider> box;
+};
+std::vector<Mover> solidMovers(engine::World& world);
+// Its bounds at game time `time`, from where its mover will have taken it;
+// empty (min above max) once it is gone.
+Box boundsAt(const Mover& m, double time);
+// Every place it passes through in a trip or a turn (from its first frame on).
+Box sweptBounds(const Mover& m);
+// Whether the bounds reach within halfWidth of the line x.
+bool onLine(const Box& b, float x, float halfWidth);
+// The smallest box holding both (an empty one holds nothing).
+Box merged(const Box& a, const Box& b);
 
 // The radius of the runner's capsule in world units.
 float runnerRadius(const engine::SceneObject& runner);

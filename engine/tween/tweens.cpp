@@ -136,6 +136,19 @@ void Tweens::killAll() {
   tweens_.clear();
 }
 
+size_t Tweens::activeCountUnder(const SceneObject& root) const {
+  size_t n = 0;
+  for (const auto& s : tweens_) {
+    if (s->killed) continue;
+    for (const SceneObject* o = s->object.get(); o; o = o->parent())
+      if (o == &root) {
+        ++n;
+        break;
+      }
+  }
+  return n;
+}
+
 size_t Tweens::activeCount() const {
   size_t n = 0;
   for (const auto& s : tweens_)

@@ -43,7 +43,8 @@ class Tweens : public System {
   int restart(const std::string& id);
   void killAll();
 
-  size_t activeCount() const;  // tweens not yet disposed
+  size_t activeCount() const;                              // tweens not yet disposed
+  size_t activeCountUnder(const SceneObject& root) const;  // of those, the ones on root or below it
 
   void afterSequences(float dt, float realDt) override;
 

@@ -311,10 +311,10 @@ void LevelGenerator::placeBlock(int index, bool last, bool heightSteps) {
     return;
   }
   SceneObject* block = world().clone(*selected.get(), lastPos, selected->rotation());
+  // The colour switch belongs to its course and goes with it.
   if (colorSwitchTemplate)
-    world()
-        .clone(*colorSwitchTemplate.get(), lastPos + Vec3(0, kColorSwitchLift, 0), colorSwitchTemplate->rotation())
-        ->setActive(true);
+    placeUnderLevel(world().clone(*colorSwitchTemplate.get(), lastPos + Vec3(0, kColorSwitchLift, 0),
+                                  colorSwitchTemplate->rotation()));
   placeUnderLevel(block);
   if (generateTowers && tower) {
     const float h = world().random().range(towerHorizontalSeparationMin, towerHorizontalSeparationMax);

@@ -1,5 +1,7 @@
 #include "game/level/Movement.h"
 
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 
@@ -39,10 +41,20 @@ void Movement::onFirstFrame() {
   startSequence("Loop", Loop());
 }
 
+float Movement::coordinateAt(double time) const {
+  const double period = 2.0 * speed + (pause ? pauseTime : 0.0);
+  if (tripStart_ < 0 || period <= 0) return object().position()[static_cast<int>(orientation)];
+  const double phase = std::fmod(std::fmod(time - tripStart_, period) + period, period);
+  if (phase < speed) return origin + range * static_cast<float>(phase / speed);
+  if (phase < 2.0 * speed) return pointB - range * static_cast<float>((phase - speed) / speed);
+  return origin;
+}
+
 engine::Sequence Movement::Loop() {
   auto& tweens = world().system<engine::Tweens>();
   const engine::Axis axis = tweenAxis(orientation);
   while (true) {
+    tripStart_ = world().time().time;
     const engine::Ref<engine::SceneObject> self = &object();
     const float back = origin, seconds = speed;
     tweens.moveAxis(object(), axis, pointB, speed)

@@ -25,10 +25,15 @@ class Movement : public engine::Component {
   float pointB = 0;  // the far point's coordinate, set on the first frame
   float origin = 0;  // the start point's coordinate, set on the first frame
 
+  // Where the object will be on its axis at game time `time`, from the trip
+  // under way on; where it stands now before its first frame.
+  float coordinateAt(double time) const;
+
   void onFirstFrame() override;
 
  private:
   engine::Sequence Loop();
+  double tripStart_ = -1;  // game time at which the trip under way began
 };
 
 }  // namespace game

@@ -271,4 +271,17 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndHitKnownMidpoints) {
   EXPECT_EQ(easeNames()[static_cast<int>(Ease::InOutBounce)], "InOutBounce");
 }
 
+TEST_F(TweensTest, CountsTheLiveTweensOfASubtree) {
+  SceneObject* course = world.create("Course");
+  SceneObject* bar = world.create("Bar", world.create("Block", course));
+  tweens.moveAxis(*bar, Axis::X, 1, 1);
+  tweens.scale(*course, {2, 2, 2}, 0.25f);
+  tweens.moveAxis(*o, Axis::X, 1, 1);
+  EXPECT_EQ(tweens.activeCountUnder(*course), 2u);
+  EXPECT_EQ(tweens.activeCountUnder(*bar), 1u);
+  world.frame(kDt);  // the course's own scale completes
+  EXPECT_EQ(tweens.activeCountUnder(*course), 1u);
+  EXPECT_EQ(tweens.activeCount(), 2u);
+}
+
 }  // namespace

@@ -89,11 +89,11 @@ struct Course {
       if (!c->markedForDestruction()) names.push_back(c->name);
     return names;
   }
-  // Colour-switch clones: live roots, outside the level container.
+  // Colour-switch clones, which live in the level container with their course.
   std::vector<SceneObject*> colorSwitches() const {
     std::vector<SceneObject*> found;
-    for (const auto& r : world.roots())
-      if (!r->markedForDestruction() && r->name == "ColorSwitch") found.push_back(r.get());
+    for (const auto& c : levels->children())
+      if (!c->markedForDestruction() && c->name == "ColorSwitch") found.push_back(c.get());
     return found;
   }
   std::vector<SceneObject*> named(const std::string& prefix) const {
@@ -243,7 +243,7 @@ TEST_F(LevelGeneratorTest, RetryKeepsTheBlockOrderAndTheCounter) {
   EXPECT_EQ(course.caption->text, "Level 8");  // the menu caption is written by every build
   EXPECT_EQ(course.current->text, "stale");    // the progress captions only for a new level
   EXPECT_EQ(course.next->text, "stale");
-  EXPECT_EQ(course.colorSwitches().size(), 8u);  // the first build's stay; the retry adds its own
+  EXPECT_EQ(course.colorSwitches().size(), 4u);  // the retry's own; the first build's went with its course
   EXPECT_EQ(g->previousNumbers, order);
   std::vector<std::string> again;
   for (SceneObject* b : course.named("Block")) again.push_back(b->name);
@@ -302,7 +302,7 @@ TEST_F(LevelGeneratorTest, PiecesStandWhereTheCursorPutsThem) {
     ASSERT_EQ(switches.size(), blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
       EXPECT_EQ(blocks[i]->position(), cursor) << "block " << i;
-      // 50 units above the block's placement point, active, not part of the course.
+      // 50 units above the block's placement point, active, in the course.
       EXPECT_EQ(switches[i]->position(), cursor + Vec3(0, 50, 0)) << "colour switch " << i;
       EXPECT_TRUE(switches[i]->activeSelf());
       const float length = blocks[i]->localScale().z;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "engine/tween/tweens.h"
 #include "game/level/ScaleMovement.h"
 #include "tests/game/level/movers_fixture.h"
@@ -78,6 +80,31 @@ TEST(Movement, StopsWithItsObjectAndLeavesNoTweenBehind) {
   clock.world.destroy(bar);
   clock.runTo(4);
   EXPECT_EQ(clock.world.system<engine::Tweens>().activeCount(), 0u);
+}
+
+TEST(Movement, ForetellsWhereItWillBe) {
+  for (bool pause : {false, true}) {
+    SCOPED_TRACE(pause ? "paused" : "not paused");
+    movers::Clock clock;
+    engine::SceneObject* bar = clock.world.create("Bar");
+    bar->setPosition({0, 0, 12});
+    auto* m = bar->add<game::Movement>();
+    m->range = 6;
+    m->speed = 0.75f;
+    m->pause = pause;
+    m->pauseTime = 0.375f;
+    m->orientation = game::Movement::Orientation::Z;
+    EXPECT_FLOAT_EQ(m->coordinateAt(3), 12) << "where it stands before it starts";
+    clock.begin();
+    // Every 24 frames it is asked where it will be 80 frames later.
+    std::map<int, float> told;
+    for (int f = 0; f <= 6 * 64; ++f, clock.world.frame(movers::kDt)) {
+      if (auto it = told.find(f); it != told.end()) {
+        EXPECT_NEAR(bar->position().z, it->second, 1e-3) << "frame " << f;
+      }
+      if (f % 24 == 8) told[f + 80] = m->coordinateAt(clock.start + (f + 80) * movers::kDt);
+    }
+  }
 }
 
 TEST(ScaleMovement, PulsesOutAndBackInHalfSecondLegs) {

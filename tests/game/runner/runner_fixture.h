@@ -35,6 +35,7 @@ struct RunnerTest : ::testing::Test {
   void SetUp() override {
     app::registerComponents();
     game::Player::runSpeed = 4.5f;  // process-wide: each test starts as the app does
+    game::Player::sodaColor = 1;
     game::Vibration::doVibration = true;
     world.services().set<engine::Vibrator>(&vibrator);
     world.services().set<engine::Analytics>(&analytics);
@@ -45,13 +46,17 @@ struct RunnerTest : ::testing::Test {
   }
   void TearDown() override {
     game::Player::runSpeed = 4.5f;
+    game::Player::sodaColor = 1;
     std::filesystem::remove_all(dir);
   }
 
   // Loads the runner at (0, 0.7, 0) on ground from z -10 to 50, plus the
-  // given objects (JSON text of more entries of "objects").
-  void load(const std::string& extraObjects = "") {
-    const std::string scene = R"({"imports": [")" + std::string(FIZZ_ASSETS) + R"(/scenes/runner.json"],
+  // given objects (JSON text of more entries of "objects"), which may use the
+  // templates of the named scene files too.
+  void load(const std::string& extraObjects = "", const std::vector<std::string>& moreImports = {}) {
+    std::string imports = "\"" + std::string(FIZZ_ASSETS) + "/scenes/runner.json\"";
+    for (const std::string& name : moreImports) imports += ", \"" + std::string(FIZZ_ASSETS) + "/scenes/" + name + "\"";
+    const std::string scene = R"({"imports": [)" + imports + R"(],
       "objects": [
         {"instance": "#Runner", "name": "Runner", "transform": {"position": [0, 0.7, 0]},
          "overrides": {":Player": {"gamePanel": "GamePanel", "menuPanel": "MenuPanel", "gameOverPanel": "GameOverPanel",
