@@ -41,7 +41,11 @@ void Prefs::report(const std::string& line) const {
 }
 
 void Prefs::store(const std::string& key, Value v) {
-  values_[key] = v;
+  const auto [it, added] = values_.try_emplace(key, v);
+  if (!added) {
+    if (it->second == v) return;  // nothing new to make durable
+    it->second = v;
+  }
   if (batchDepth_ > 0) pending_ = true;
   else flush();
 }

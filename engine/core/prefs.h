@@ -15,8 +15,9 @@ struct IntRange {
 };
 
 // The preferences store: text keys to 32-bit ints and floats. A key never
-// written reads as 0. Every write is durable at once in the backends that
-// persist, except inside a Batch, whose writes become durable together.
+// written reads as 0. Every change is durable at once in the backends that
+// persist, except inside a Batch, whose writes become durable together; a
+// write that leaves the value as it was costs nothing.
 class Prefs {
  public:
   using Value = std::variant<int, float>;
@@ -30,6 +31,10 @@ class Prefs {
   bool hasKey(const std::string& key) const { return values_.count(key) != 0; }
   void setInt(const std::string& key, int value) { store(key, value); }
   void setFloat(const std::string& key, float value) { store(key, value); }
+  // For a value that changes too often for a durable write each time and is
+  // set afresh at every start (a position published every physics step): it
+  // is kept in memory and reaches storage with the next durable write.
+  void setFloatInMemory(const std::string& key, float value) { values_[key] = value; }
   const std::map<std::string, Value>& values() const { return values_; }
 
   // Writes made while a batch lives (nested ones included) reach storage in one

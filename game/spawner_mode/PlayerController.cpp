@@ -39,8 +39,9 @@ void PlayerController::onPhysicsStep() {
     Anim_Dizzy();
   }
   const engine::Vec3 at = object().position();
-  p.setFloat(keys::PlayerX, at.x);
-  p.setFloat(keys::PlayerZ, at.z);
+  // Published every step for the platforms; the start-up sets it afresh, so it needs no write of its own.
+  p.setFloatInMemory(keys::PlayerX, at.x);
+  p.setFloatInMemory(keys::PlayerZ, at.z);
   speed = p.getFloat(keys::Speed);
   if (p.getInt(keys::IsStart) == 1) {
     isStarted = true;

@@ -291,8 +291,11 @@ async function controlAt(page, s, operation) {
       await until(mode, 'the walk after the tap on play', (s) => s.spawner.InGame && s.prefs.IsStart === 1);
       await until(mode, 'the build hint', (s) => s.prefs.Helper === 1 && s.spawner.helper, 20000);
       await touch('touchStart', [{ x: 195, y: 600 }]);
-      await until(mode, 'the ramp the hint asks for', (s) => s.prefs.Helper === 0 && s.prefs.IsStart === 1, 15000);
+      // The picture is taken while the ramp grows: the finger must let go as soon as the hint
+      // ends, or a loaded machine's slow screenshot would spend the whole stock.
+      await until(mode, 'a ramp being built', (s) => s.prefs.PlatformsNumber <= 26);
       await expectDrawn(mode, 'web-spawner-build.png');
+      await until(mode, 'the ramp the hint asks for', (s) => s.prefs.Helper === 0 && s.prefs.IsStart === 1, 15000);
       await touch('touchEnd', []);
       for (const edge of edges.filter((e) => e > 12)) {
         const s = await until(mode, `the runner near the edge at z ${edge}`,

@@ -14,6 +14,7 @@
 
 #include "engine/core/file_prefs.h"
 #include "engine/core/log.h"
+#include "tests/engine/core/counting_prefs.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -221,6 +222,30 @@ TEST_F(FilePrefsTest, ABatchReachesTheFileInOneWriteAtItsEnd) {
   auto again = open(log);
   EXPECT_EQ(again->getInt("LEVEL"), 2);
   EXPECT_EQ(again->getInt("GAMEMONEY"), 40);
+}
+
+TEST(PrefsWrites, OnlyAChangeIsWrittenAndAValueKeptInMemoryGoesWithTheNextWrite) {
+  prefs_test::CountingPrefs p;
+  p.setInt("LEVEL", 3);
+  p.setInt("LEVEL", 3);
+  p.setFloat("Speed", 4.5f);
+  p.setFloat("Speed", 4.5f);
+  EXPECT_EQ(p.writes, 2) << "a write of the same value writes nothing";
+  p.setFloat("LEVEL", 3.0f);
+  EXPECT_EQ(p.writes, 3) << "a float where an int was is a change";
+  {
+    Prefs::Batch batch(p);
+    p.setFloat("LEVEL", 3.0f);
+  }
+  EXPECT_EQ(p.writes, 3) << "a batch that changed nothing writes nothing";
+
+  p.setFloatInMemory("PlayerX", 1.5f);
+  EXPECT_EQ(p.writes, 3);
+  EXPECT_FLOAT_EQ(p.getFloat("PlayerX"), 1.5f) << "read at once";
+  EXPECT_EQ(p.stored.count("PlayerX"), 0u);
+  p.setInt("LEVEL", 4);
+  EXPECT_EQ(p.writes, 4);
+  EXPECT_EQ(p.stored.at("PlayerX"), Prefs::Value(1.5f)) << "carried by the next write";
 }
 
 TEST(PrefsRange, AValueOutsideItsRangeReadsAsAbsentAndIsLoggedOnce) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/game_setup.h"
+#include "app/spawner_autoplay.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_table.h"
@@ -22,6 +23,7 @@
 #include "game/spawner_mode/PlatformSpawner.h"
 #include "game/spawner_mode/PlayerController.h"
 #include "game/spawner_mode/StartUp.h"
+#include "tests/engine/core/counting_prefs.h"
 
 namespace {
 
@@ -160,6 +162,29 @@ TEST_F(ModeScenesTest, TheWayIntoTheModeCoversNothingElseOnTheMainMenu) {
         << o.name << " lies under the mode's control";
   });
   EXPECT_GT(drawn, 5) << "the menu's controls and labels were looked at";
+}
+
+// Each durable write of the store is a file sync; the runner publishes its
+// place every physics step, and that must not cost a write each. Progress
+// still reaches storage the moment it changes.
+TEST_F(ModeScenesTest, AWonLevelCostsAFewWritesNotOneAStepAndItsProgressIsStoredAtOnce) {
+  prefs_test::CountingPrefs store;
+  world.setPrefs(&store);
+  world.loadScene(index("spawner_start"));
+  frames(2);
+  app::SpawnerFinger finger(1, true, 1);
+  const int before = store.writes;
+  int steps = 0;
+  for (; finger.won().empty() && steps < 5000; ++steps) {
+    finger(world);
+    world.frame(0.02);
+  }
+  ASSERT_EQ(finger.won().size(), 1u) << "the bot won the first level";
+  const int writes = store.writes - before;
+  EXPECT_LT(writes, steps / 10) << writes << " writes in " << steps << " physics steps";
+  for (const char* key : {"levelId", "Score", "gamesPlayed"})
+    EXPECT_EQ(store.stored.at(key), world.prefs().values().at(key)) << key << " is stored as the game has it";
+  EXPECT_EQ(std::get<int>(store.stored.at("levelId")), 2);
 }
 
 }  // namespace
