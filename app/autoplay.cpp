@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +22,14 @@
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
 #include "engine/ui/rect_transform.h"
+#include "game/common/Hideable.h"
 #include "game/common/tags.h"
+#include "game/economy/Chest.h"
+#include "game/economy/ChestRewardController.h"
+#include "game/economy/PowerUpButton.h"
 #include "game/economy/Store.h"
+#include "game/economy/StoreButton.h"
+#include "game/level/GoToPointAutomatic.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 
@@ -139,9 +146,59 @@ class Steering {
   Pilot pilot_;
 };
 
+// ", chests 12+200+5": what a level's wallet took or paid, one amount at a time; nothing when empty.
+std::string amounts(const char* what, const std::vector<int>& each) {
+  std::string text;
+  for (const int amount : each) text += (text.empty() ? std::string(", ") + what + " " : "+") + std::to_string(amount);
+  return text;
+}
+
 // The reward diamonds of the last level have all flown to the balance.
 bool diamondsLanded(const game::LevelGenerator& level) {
   return std::none_of(level.coins.begin(), level.coins.end(), [](const auto& c) { return bool(c); });
+}
+
+// Every component of a kind, on active objects or not, in scene order.
+template <class T>
+std::vector<T*> allOf(engine::World& world) {
+  std::vector<T*> found;
+  world.forEachObject([&](engine::SceneObject& o) {
+    if (T* c = o.get<T>(); c && !o.markedForDestruction()) found.push_back(c);
+  });
+  return found;
+}
+
+// The panel a control opens or closes: the nearest object above a component
+// of that kind that carries a Hideable.
+template <class T>
+engine::SceneObject* panelOf(engine::World& world) {
+  const std::vector<T*> parts = allOf<T>(world);
+  for (engine::SceneObject* o = parts.empty() ? nullptr : &parts.front()->object(); o; o = o->parent())
+    if (o->get<game::Hideable>()) return o;
+  return nullptr;
+}
+
+// The active button whose click shows (or hides) that panel.
+engine::Button* buttonThat(engine::World& world, const char* operation, const engine::SceneObject* panel) {
+  engine::Button* found = nullptr;
+  world.forEachObject([&](engine::SceneObject& o) {
+    auto* b = o.get<engine::Button>();
+    if (found || !b || !o.activeInHierarchy()) return;
+    for (const auto& binding : b->onClick.bindings)
+      if (binding.operation == operation && binding.target && &binding.target->object() == panel) found = b;
+  });
+  return found;
+}
+
+// A chest of the room's current prize machine that has not been opened yet.
+game::Chest* closedChest(const game::ChestRewardController& room) {
+  if (!room.grid) return nullptr;
+  for (const auto& child : room.grid->children()) {
+    auto* chest = child->get<game::Chest>();
+    const engine::SceneObject* opened = child->childCount() > 1 ? child->children()[1].get() : nullptr;
+    if (chest && opened && !opened->activeSelf()) return chest;
+  }
+  return nullptr;
 }
 
 // How one level went, from its first menu to the continue control.
@@ -153,7 +210,9 @@ struct Level {
   int plate = 0;   // the farthest score plate passed
   int reward = 0;  // paid by the continue control
   int balance = 0;
-  double seconds = 0;  // game time from the first menu to the next level
+  std::vector<int> prizes;  // the chests opened before the continue, in order
+  std::vector<int> bought;  // the prices paid after it, in order
+  double seconds = 0;       // game time from the first menu to the next level
 };
 
 // What must come back to the same value at the start of every level: live
@@ -190,7 +249,7 @@ class Bot {
     pause(0.3);  // the control grows into view
     result.plate = level.lastAmount;
     checkSlots(level);
-    closeChestRoom(level);
+    openChests(level, result.prizes);
     const int before = game::Store::m_diamondsAmount;
     if (!tap(buttonFor(world_, "NextLevel", player.levelCompletedPanel.get())))
       return finish(result, "no continue control", start);
@@ -199,7 +258,9 @@ class Bot {
     paid_ += result.reward;
     check(level.lastAmount == 0, "the reward is cleared once paid");
     check(world_.prefs().getInt("LEVEL") == startCounter_ + won_, "\"LEVEL\" counts the levels won");
-    check(world_.prefs().getInt("GAMEMONEY") == startMoney_ + paid_, "\"GAMEMONEY\" is the sum of the rewards paid");
+    buyItem(result.bought);
+    buyUpgrade(result.bought);
+    checkSpending();
     return finish(result, "won", start);
   }
 
@@ -212,6 +273,8 @@ class Bot {
   const std::vector<std::string>& broken() const { return broken_; }
   int won() const { return won_; }
   long long paid() const { return paid_; }
+  long long prizes() const { return prizes_; }
+  long long spent() const { return spent_; }
   int chestRooms() const { return chestRooms_; }
 
  private:
@@ -303,9 +366,101 @@ class Bot {
     chestRooms_ += open;
   }
 
-  void closeChestRoom(const game::LevelGenerator& level) {
-    if (level.chestRewardPanel && level.chestRewardPanel->activeSelf())
-      check(tap(buttonFor(world_, "closePanel", level.chestRewardPanel.get())), "the chest room can be closed");
+  // Opens a chest with every key, then declines more keys.
+  void openChests(const game::LevelGenerator& level, std::vector<int>& prizes) {
+    if (!level.chestRewardPanel || !level.chestRewardPanel->activeSelf()) return;
+    const auto* room = level.chestRewardPanel->get<game::ChestRewardController>();
+    if (!check(room != nullptr, "the chest room has its controller")) return;
+    pause(0.3);  // the chests draw their prizes on their first frame
+    while (room->keys > 0) {
+      game::Chest* chest = closedChest(*room);
+      const int before = game::Store::m_diamondsAmount;
+      const int prize = chest ? chest->m_reward : 0;
+      if (!check(chest && tap(chest->object().get<engine::Button>()), "a closed chest can be opened")) break;
+      check(prize >= 1 && (prize <= 74 || prize == 200), "a chest's prize is 1 to 74 or 200");
+      check(game::Store::m_diamondsAmount == before + prize, "an opened chest pays its prize at once");
+      prizes_ += prize;
+      prizes.push_back(prize);
+      pause(0.2);
+    }
+    check(tap(buttonFor(world_, "closePanel", level.chestRewardPanel.get())), "the chest room can be declined");
+    // The room's diamonds fly to the wallet and remove themselves before the next level starts.
+    waitFor([&] { return allOf<game::GoToPointAutomatic>(world_).empty(); }, 5);
+  }
+
+  // Opens a panel from the menu, runs what the bot does there, and goes back.
+  template <class F>
+  void visit(engine::SceneObject* panel, F&& inside) {
+    if (!check(panel && tap(buttonThat(world_, "Show", panel)), "the menu opens the " + (panel ? panel->name : "shop")))
+      return;
+    inside();
+    check(tap(buttonThat(world_, "Hide", panel)), "the " + panel->name + " closes again");
+  }
+
+  // The cheapest locked item the balance pays for (all cost the same: the first), bought and worn.
+  void buyItem(std::vector<int>& bought) {
+    if (game::Store::m_diamondsAmount < 500) return;
+    visit(panelOf<game::StoreButton>(world_), [&] {
+      for (game::StoreButton* item : allOf<game::StoreButton>(world_)) {
+        if (item->purchased != 0 || !item->object().activeInHierarchy()) continue;
+        const int before = game::Store::m_diamondsAmount;
+        if (!check(tap(item->object().getInChild<engine::Button>(1)), "a locked item can be tapped")) return;
+        check(game::Store::m_diamondsAmount == before - 500 && item->purchased == 1,
+              "an item costs 500 and is owned once bought");
+        const bool hat = item->Type == game::StoreButton::TypeOfItem::Hat;
+        check((hat ? game::Player::M_HAT : game::Player::M_COLOR) == item->itemNumber, "a bought item is worn at once");
+        spent_ += 500;
+        bought.push_back(500);
+        return;
+      }
+    });
+  }
+
+  // The cheapest upgrade the balance pays for, bought once.
+  void buyUpgrade(std::vector<int>& bought) {
+    visit(panelOf<game::PowerUpButton>(world_), [&] {
+      game::PowerUpButton* cheapest = nullptr;
+      for (game::PowerUpButton* b : allOf<game::PowerUpButton>(world_))
+        if (b->object().activeInHierarchy() && b->price <= game::Store::m_diamondsAmount &&
+            (!cheapest || b->price < cheapest->price))
+          cheapest = b;
+      if (!cheapest) return;
+      const int before = game::Store::m_diamondsAmount, price = cheapest->price, count = cheapest->purchases;
+      if (!check(tap(cheapest->object().get<engine::Button>()), "an upgrade can be tapped")) return;
+      pause(cheapest->animSpeed * 2 + 0.1);  // the purchase, one frame on, and its squeeze
+      check(cheapest->purchases == count + 1 && game::Store::m_diamondsAmount == before - price,
+            "an upgrade costs its shown price and counts one level");
+      spent_ += price;
+      bought.push_back(price);
+    });
+  }
+
+  // What the wallet and the saved keys must say after the level's spending.
+  void checkSpending() {
+    engine::Prefs& prefs = world_.prefs();
+    check(prefs.getInt("GAMEMONEY") == startMoney_ + paid_ + prizes_ - spent_,
+          "\"GAMEMONEY\" is the rewards paid plus the chest prizes less the purchases");
+    bool hatOwned = false, colorOwned = false;
+    for (const game::StoreButton* item : allOf<game::StoreButton>(world_)) {
+      const int value = prefs.getInt(item->keyWord);
+      int& seen = itemKeys_[item->keyWord];
+      check((value == 0 || value == 1) && value >= seen, "each item key is 0 or 1 and only goes up");
+      seen = value;
+      const bool hat = item->Type == game::StoreButton::TypeOfItem::Hat;
+      const bool owned = value == 1 || item->itemNumber == 0;  // item 0 is owned before its first showing saves it
+      if (owned && item->itemNumber == prefs.getInt(hat ? "playerhat" : "playercolor"))
+        (hat ? hatOwned : colorOwned) = true;
+    }
+    check(hatOwned && colorOwned, "\"playerhat\" and \"playercolor\" are owned items");
+    for (const game::PowerUpButton* b : allOf<game::PowerUpButton>(world_)) {
+      const int count = prefs.getInt(b->KeyWordSkill), price = prefs.getInt(b->KeyWordPrice);
+      // P is the scene's price until the first purchase, then what the saved price says it was.
+      const auto known =
+          upgrades_.try_emplace(b->KeyWordSkill, Upgrade{count, count == 0 ? b->price : price - 75 * count}).first;
+      check(count >= 0 && count <= 6 && count >= known->second.count, "each upgrade count is 0 to 6 and only goes up");
+      check(count == 0 || price == known->second.firstPrice + 75 * count, "each upgrade's price follows P, P+75, ...");
+      known->second.count = count;
+    }
   }
 
   bool check(bool ok, const std::string& what) {
@@ -364,8 +519,14 @@ class Bot {
   std::vector<std::string> broken_;
   int startCounter_ = 0, startMoney_ = 0, startSlots_ = 0;
   int won_ = 0;
-  long long paid_ = 0;
+  long long paid_ = 0, prizes_ = 0, spent_ = 0;
   int chestRooms_ = 0;
+  struct Upgrade {
+    int count = 0;
+    int firstPrice = 0;  // P of the price rule
+  };
+  std::map<std::string, int> itemKeys_;      // the last value seen of each item key
+  std::map<std::string, Upgrade> upgrades_;  // by count key
 };
 
 // The bot in a window, one frame at a time: the pilot steers the runs, and
@@ -398,12 +559,11 @@ class WindowFinger {
     if ((waited_ += world.time().unscaledDeltaTime) < kSettle || !diamondsLanded(*level) || won_ >= levels_) return;
     const char* op = nextControl(*player, *level);
     if (!op) return;
-    const auto points = controlPoints(world);
-    const auto it = points.find(op);
-    if (it == points.end()) return;
+    const std::optional<Vec2> point = std::string(op) == "Open" ? chestPoint(*level) : controlPoint(world, op);
+    if (!point) return;
     if (std::string(op) == "ContinueWithVideo") continued_ = true;
     if (std::string(op) == "Play" || std::string(op) == "ResetLevel") continued_ = false;
-    at_ = it->second;
+    at_ = *point;
     in.setPointer({true, at_});
     pressing_ = true;
   }
@@ -413,10 +573,27 @@ class WindowFinger {
 
   static bool shown(const engine::Ref<engine::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
+  static std::optional<Vec2> controlPoint(engine::World& world, const char* op) {
+    const auto points = controlPoints(world);
+    const auto it = points.find(op);
+    return it == points.end() ? std::nullopt : std::optional<Vec2>(it->second);
+  }
+
+  // A person opens a different chest with each key.
+  static std::optional<Vec2> chestPoint(const game::LevelGenerator& level) {
+    const auto* room = level.chestRewardPanel->get<game::ChestRewardController>();
+    const game::Chest* chest = room ? closedChest(*room) : nullptr;
+    const auto* rect = chest ? chest->object().get<engine::RectTransform>() : nullptr;
+    return rect ? std::optional<Vec2>(rect->screenRect().center()) : std::nullopt;
+  }
+
   // The control to press at the panel that shows: the continue once per run
   // after a failure, else a retry.
   const char* nextControl(const game::Player& player, const game::LevelGenerator& level) const {
-    if (level.chestRewardPanel && level.chestRewardPanel->activeSelf()) return "closePanel";
+    if (level.chestRewardPanel && level.chestRewardPanel->activeSelf()) {
+      const auto* room = level.chestRewardPanel->get<game::ChestRewardController>();
+      return room && room->keys > 0 ? "Open" : "closePanel";
+    }
     if (shown(player.levelCompletedPanel)) return leaveLastContinue_ && won_ + 1 >= levels_ ? nullptr : "NextLevel";
     if (shown(player.gameOverPanel)) return continued_ ? "ResetLevel" : "ContinueWithVideo";
     if (shown(player.menuPanel)) return "Play";
@@ -474,9 +651,10 @@ int runAutoplay(const Options& o) {
   int played = 0;
   for (; played < o.levels; ++played) {
     const Level l = bot.play(*player, *level);
-    std::printf("level %d seed %llu: %s, %d run%s, %d continue%s, plate %d, reward %d, balance %d, %.1f s\n", l.counter,
-                seed, l.outcome.c_str(), l.attempts, l.attempts == 1 ? "" : "s", l.continues,
-                l.continues == 1 ? "" : "s", l.plate, l.reward, l.balance, l.seconds);
+    std::printf("level %d seed %llu: %s, %d run%s, %d continue%s, plate %d, reward %d, balance %d%s%s, %.1f s\n",
+                l.counter, seed, l.outcome.c_str(), l.attempts, l.attempts == 1 ? "" : "s", l.continues,
+                l.continues == 1 ? "" : "s", l.plate, l.reward, l.balance, amounts("chests", l.prizes).c_str(),
+                amounts("bought", l.bought).c_str(), l.seconds);
     if (l.outcome != "won") {
       ++played;
       break;
@@ -484,9 +662,11 @@ int runAutoplay(const Options& o) {
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   const double game = world.time().time - gameStart;
-  std::printf("autoplay: won %d of %d levels; LEVEL %d, GAMEMONEY %d (rewards paid %lld), SLOTS %d, %d chest rooms\n",
-              bot.won(), played, world.prefs().getInt("LEVEL"), world.prefs().getInt("GAMEMONEY"), bot.paid(),
-              world.prefs().getInt("SLOTS"), bot.chestRooms());
+  std::printf(
+      "autoplay: won %d of %d levels; LEVEL %d, GAMEMONEY %d (rewards paid %lld, chest prizes %lld, spent %lld), SLOTS "
+      "%d, %d chest rooms\n",
+      bot.won(), played, world.prefs().getInt("LEVEL"), world.prefs().getInt("GAMEMONEY"), bot.paid(), bot.prizes(),
+      bot.spent(), world.prefs().getInt("SLOTS"), bot.chestRooms());
   std::printf("autoplay: invariants %s\n", bot.invariantsHeld() ? "held" : "BROKEN");
   std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
               wall > 0 ? game / wall : 0.0);

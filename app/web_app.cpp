@@ -14,8 +14,12 @@
 #include "engine/render/device/audio_device.h"
 #include "engine/render/device/renderer.h"
 #include "engine/render/runtime.h"
+#include "engine/ui/button.h"
+#include "engine/ui/interface.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
+#include "game/economy/StoreButton.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 #include "game/spawner_mode/Menu.h"
@@ -53,6 +57,36 @@ nlohmann::json spawnerJson(const game::spawner::Menu& menu) {
           {"xscore", menu.xscore ? menu.xscore->text : ""}};
 }
 
+// Every shown button that a tap at its centre reaches, by its object's name.
+nlohmann::json buttonsJson(engine::World& world) {
+  nlohmann::json buttons = nlohmann::json::object();
+  auto& ui = world.system<engine::Interface>();
+  world.forEachObject([&](engine::SceneObject& o) {
+    const auto* button = o.get<engine::Button>();
+    const auto* rect = o.get<engine::RectTransform>();
+    if (!button || !rect || !o.activeInHierarchy()) return;
+    const engine::Vec2 c = rect->screenRect().center();
+    if (ui.buttonAt(c) == button) buttons[o.name] = {c.x, c.y};
+  });
+  return buttons;
+}
+
+// The store's items by their saved key: owned or not, whether the lock shows,
+// and where to tap them while the store shows (null otherwise).
+nlohmann::json storeItemsJson(engine::World& world) {
+  nlohmann::json items = nlohmann::json::object();
+  world.forEachObject([&](engine::SceneObject& o) {
+    const auto* item = o.get<game::StoreButton>();
+    if (!item || o.childCount() < 3) return;
+    const engine::SceneObject& tap = *o.children()[1];
+    const auto* rect = tap.get<engine::RectTransform>();
+    nlohmann::json at = nullptr;
+    if (rect && tap.activeInHierarchy()) at = {rect->screenRect().center().x, rect->screenRect().center().y};
+    items[item->keyWord] = {{"purchased", item->purchased}, {"locked", o.children()[2]->activeSelf()}, {"at", at}};
+  });
+  return items;
+}
+
 // The test hook's view of the game: chosen fields, read only.
 std::string stateJson(engine::World& world) {
   nlohmann::json prefs = nlohmann::json::object();
@@ -68,6 +102,8 @@ std::string stateJson(engine::World& world) {
       {"prefs", prefs},
       {"controls", nlohmann::json::object()}};
   for (const auto& [op, at] : controlPoints(world)) state["controls"][op] = {at.x, at.y};
+  state["buttons"] = buttonsJson(world);
+  state["items"] = storeItemsJson(world);
   nlohmann::json panels = nlohmann::json::object();
   if (const auto* player = world.findFirst<game::Player>()) {
     state["runner"] = runnerJson(*player);

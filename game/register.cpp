@@ -2,9 +2,17 @@
 
 #include "engine/core/reflect.h"
 #include "game/common/Hideable.h"
+#include "game/economy/Chest.h"
 #include "game/economy/ChestRewardController.h"
+#include "game/economy/PowerUpButton.h"
+#include "game/economy/PowerUpEffect.h"
+#include "game/economy/ShowcaseStand.h"
 #include "game/economy/Store.h"
+#include "game/economy/StoreButton.h"
+#include "game/economy/SwitchSound.h"
 #include "game/economy/SwitchVibration.h"
+#include "game/economy/TogglePro.h"
+#include "game/economy/ViewCharacter.h"
 #include "game/level/AnimateSceneObject.h"
 #include "game/level/GenerateScoreRoad.h"
 #include "game/level/GetScorePlataform.h"
@@ -22,6 +30,7 @@
 #include "game/runner/ChangeColorItem.h"
 #include "game/runner/ChangeColorSoda.h"
 #include "game/runner/EndDetector.h"
+#include "game/runner/ForceMeasurer.h"
 #include "game/runner/Player.h"
 #include "game/runner/SodaGlass.h"
 #include "game/spawner_mode/AddPlatforms.h"
@@ -46,6 +55,15 @@ void registerGameComponents() {
   registry.add<SwitchVibration>();
   registry.add<Store>();
   registry.add<ChestRewardController>();
+  registry.add<Chest>();
+  registry.add<StoreButton>();
+  registry.add<ViewCharacter>();
+  registry.add<PowerUpButton>();
+  registry.add<PowerUpEffect>();
+  registry.add<TogglePro>();
+  registry.add<SwitchSound>();
+  registry.add<ForceMeasurer>();
+  registry.add<ShowcaseStand>();
   registry.add<GoToPointAutomatic>();
   registry.add<LevelGenerator>();
   registry.add<Hideable>();

@@ -14,6 +14,8 @@ class SoundSource : public Component {
 
   SoundClip* clip = nullptr;
   float volume = 1.0f;  // 0 to 1
+  // Scales every source's volume on the way out: 0 mutes the game (the sound setting).
+  static inline float masterVolume = 1.0f;
   bool loop = false;
   bool playOnAwake = false;  // play each time the source becomes enabled
 

@@ -29,22 +29,23 @@ void SoundSync::update(const World& world, AudioOut& out) {
     Track& t = *it;
     t.seen = true;
     const bool playing = s->isPlaying() && o.activeInHierarchy();
+    const float volume = s->volume * SoundSource::masterVolume;
     if (s->playCount() != t.plays) {
       t.plays = s->playCount();
       if (t.voice) out.stop(t.voice);
-      t.voice = playing ? out.play(clipName(*s->clip), s->volume, s->loop) : 0;
-      t.volume = s->volume;
+      t.voice = playing ? out.play(clipName(*s->clip), volume, s->loop) : 0;
+      t.volume = volume;
     } else if (!t.voice && playing && s->loop && s->clip) {
       // Music started before the output could play (the device opens after the
       // first frame; a browser holds sound until the first touch) plays once it can.
-      t.voice = out.play(clipName(*s->clip), s->volume, s->loop);
-      t.volume = s->volume;
+      t.voice = out.play(clipName(*s->clip), volume, s->loop);
+      t.volume = volume;
     } else if (t.voice && !playing) {
       out.stop(t.voice);
       t.voice = 0;
-    } else if (t.voice && s->volume != t.volume) {
-      out.setVolume(t.voice, s->volume);
-      t.volume = s->volume;
+    } else if (t.voice && volume != t.volume) {
+      out.setVolume(t.voice, volume);
+      t.volume = volume;
     }
   });
   for (Track& t : tracks_)

@@ -22,11 +22,13 @@
 #include "engine/ui/text.h"
 #include "game/common/events.h"
 #include "game/common/tags.h"
+#include "game/economy/PowerUpEffect.h"
 #include "game/economy/Vibration.h"
 #include "game/level/GenerateScoreRoad.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/BounceSet.h"
 #include "game/runner/CameraFollow.h"
+#include "game/runner/ForceMeasurer.h"
 
 namespace game {
 
@@ -109,7 +111,10 @@ void Player::reflect(engine::Reflect<Player>& r) {
       .FIZZ_FIELD(Player::cokeMultiply)
       .FIZZ_FIELD(Player::endDetector)
       .FIZZ_FIELD(Player::crashBurst)
-      .FIZZ_FIELD(Player::crashShake);
+      .FIZZ_FIELD(Player::crashShake)
+      .FIZZ_FIELD(Player::pressFastPanel)
+      .FIZZ_FIELD(Player::pickupUpgrade)
+      .FIZZ_FIELD(Player::startUpgrade);
   r.op("Play", &Player::Play)
       .op("setSodaAmount", &Player::setSodaAmount)
       .op("RestoreCharacter", &Player::RestoreCharacter)
@@ -177,6 +182,7 @@ void Player::onFrame() {
     show(gamePanel.get(), false);
     if (engine::Camera* camera = engine::Camera::main(world()))
       world().system<engine::Tweens>().fieldOfView(*camera, 120, 1);
+    if (pressFastPanel) pressFastPanel->RunAnimation();
   }
 }
 
@@ -202,6 +208,14 @@ void Player::Play() {
   setAnim("start", true);
   goalPlataform = world().findFirst<GenerateScoreRoad>();
   show(sodaText, true);
+  if (startUpgrade && Back && startUpgrade->amount() > 0) {  // after the reset that emptied the bottle
+    const float a = startUpgrade->amount();
+    nextScale = originScale + engine::Vec3(a, a, a);
+    Back->setLocalScale(nextScale);
+    setSodaAmount();
+    showSodaLabel(wholeNumber(sodaAmount));
+    setMeterFill(sodaAmount * cokeMultiply);
+  }
 }
 
 float Player::BarProgressValue() {
@@ -319,8 +333,8 @@ void Player::takeSoda(engine::SceneObject& pickup) {
   if (auto* box = pickup.get<engine::BoxCollider>()) box->setEnabled(false);
   if (auto* splash = pickup.getInChild<engine::ParticleEmitter>(0)) splash->play();
   if (Back) {
-    const engine::Vec3 grown =
-        Back->localScale() + engine::Vec3(animationScaleValue, animationScaleValue, animationScaleValue);
+    const float sip = animationScaleValue + (pickupUpgrade ? pickupUpgrade->amount() : 0.0f);
+    const engine::Vec3 grown = Back->localScale() + engine::Vec3(sip, sip, sip);
     world().system<engine::Tweens>().scale(*Back, grown, 0.1f);
     nextScale = grown;
   }
@@ -505,7 +519,8 @@ engine::Sequence Player::endAnimation() {
     m_rigidbody->freezePositionY = m_rigidbody->freezePositionZ = false;
     m_rigidbody->freezeRotationX = m_rigidbody->freezeRotationY = m_rigidbody->freezeRotationZ = true;
   }
-  const float k = std::max(fillCoke ? fillCoke->fillAmount() : 0.0f, 0.11f);
+  // The press-fast meter's reading adds its share to the launch.
+  const float k = std::max(fillCoke ? fillCoke->fillAmount() : 0.0f, 0.11f) * (1 + forceMultiplierOfFingerPress);
   if (m_rigidbody) m_rigidbody->addForce({0, endAnimationForceVertical * k, endAnimationForceForward * k});
   startSequence("emptyCokeUi", emptyCokeUi());
   world().log().write(decimal(k));

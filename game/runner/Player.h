@@ -30,6 +30,8 @@ namespace game {
 class LevelGenerator;
 class GenerateScoreRoad;
 class CameraFollow;
+class ForceMeasurer;
+class PowerUpEffect;
 
 class Player : public engine::Component {
   FIZZ_COMPONENT(Player)
@@ -98,6 +100,9 @@ class Player : public engine::Component {
   engine::Ref<engine::SceneObject> endDetector;     // set by the course's end detector
   engine::Ref<engine::ParticleEmitter> crashBurst;  // a burst where the bottle hits something
   float crashShake = 0;                             // how far the camera shakes on a crash, in units
+  engine::Ref<game::ForceMeasurer> pressFastPanel;  // run when the end is detected; strengthens the end launch
+  engine::Ref<game::PowerUpEffect> pickupUpgrade;   // soda scale added to every pickup
+  engine::Ref<game::PowerUpEffect> startUpgrade;    // soda scale the bottle starts a run with
 
   // ---- Operations
   void Play();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -26,6 +27,15 @@ std::vector<int> rewards(const std::string& out) {
   return found;
 }
 
+// The session's money as its summary line printed it: rewards paid + chest prizes - spent.
+long long sessionMoney(const std::string& out) {
+  long long paid = 0, prizes = 0, spent = 0;
+  const size_t at = out.find("(rewards paid ");
+  if (at == std::string::npos) return -1;
+  std::sscanf(out.c_str() + at, "(rewards paid %lld, chest prizes %lld, spent %lld)", &paid, &prizes, &spent);
+  return paid + prizes - spent;
+}
+
 TEST(Autoplay, PlaysWholeLevelsAndTheSavedProgressCarriesOverToTheNextSession) {
   const auto file = std::filesystem::temp_directory_path() / ("fizz_autoplay_" + std::to_string(::getpid()) + ".json");
   std::filesystem::remove(file);
@@ -48,12 +58,11 @@ TEST(Autoplay, PlaysWholeLevelsAndTheSavedProgressCarriesOverToTheNextSession) {
   const engine::Prefs& prefs = *saved;
   EXPECT_EQ(prefs.getInt("LEVEL"), 8);
   EXPECT_EQ(prefs.getInt("SLOTS"), 0) << "eight wins: twice round the bar";
-  int sum = 0;
-  for (int r : paid) {
-    EXPECT_GE(r, 1);
-    sum += r;
-  }
-  EXPECT_EQ(prefs.getInt("GAMEMONEY"), sum);
+  for (int r : paid) EXPECT_GE(r, 1);
+  EXPECT_EQ(prefs.getInt("GAMEMONEY"), sessionMoney(first.out) + sessionMoney(second.out));
+  // Two chest rooms and eight rewards pay for the cheapest upgrade, once.
+  EXPECT_EQ(prefs.getInt("upgradeSips"), 1);
+  EXPECT_EQ(prefs.getInt("upgradeSipsPrice"), 375);
   std::filesystem::remove(file);
 }
 

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "engine/core/file_prefs.h"
 #include "engine/core/log.h"
@@ -24,17 +26,59 @@ namespace {
 constexpr int kLevels = 12;
 constexpr const char* kSeed = "7";
 
-// The balance after each number of won levels, from the bot's lines
-// ("level N seed S: won, ..., balance B, ...").
-std::map<int, int> balances(const std::string& out) {
-  std::map<int, int> after{{0, 0}};
+// One won level as the bot printed it ("level N seed S: won, ..., balance B,
+// chests 12+200+5, bought 500+375, ..."): the balance once its spending was
+// done, the chest prizes paid before its continue and the prices paid after it.
+struct Won {
+  int balance = 0;
+  std::vector<int> prizes, bought;
+};
+
+std::vector<int> amountsAfter(const std::string& line, const std::string& what) {
+  std::vector<int> each;
+  const size_t at = line.find(", " + what + " ");
+  if (at == std::string::npos) return each;
+  std::istringstream list(line.substr(at + what.size() + 3));
+  for (int amount; list >> amount;) {
+    each.push_back(amount);
+    if (list.peek() != '+') break;
+    list.get();
+  }
+  return each;
+}
+
+std::vector<Won> wonLevels(const std::string& out) {
+  std::vector<Won> levels;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
     const size_t at = line.find(", balance ");
     if (line.rfind("level ", 0) == 0 && line.find(": won, ") != std::string::npos && at != std::string::npos)
-      after[std::stoi(line.substr(6)) + 1] = std::stoi(line.substr(at + 10));
+      levels.push_back({std::stoi(line.substr(at + 10)), amountsAfter(line, "chests"), amountsAfter(line, "bought")});
   }
-  return after;
+  return levels;
+}
+
+// Every balance the game saves while "LEVEL" holds each value: after a win,
+// the balance with the reward, then less each purchase in turn; then, on the
+// next level, more by each chest prize in turn. A balance saved with the wrong
+// counter (a reward without its win, or the reverse) is none of these.
+std::map<int, std::set<int>> balancesAt(const std::vector<Won>& levels) {
+  std::map<int, std::set<int>> at;
+  for (size_t n = 0; n <= levels.size(); ++n) {
+    std::set<int>& saved = at[static_cast<int>(n)];
+    int money = 0;
+    if (n > 0) {
+      const Won& won = levels[n - 1];
+      money = won.balance;
+      for (const int price : won.bought) money += price;
+      saved.insert(money);
+      for (const int price : won.bought) saved.insert(money -= price);
+    }
+    saved.insert(money);
+    if (n < levels.size())
+      for (const int prize : levels[n].prizes) saved.insert(money += prize);
+  }
+  return at;
 }
 
 pid_t startBot(const fs::path& prefs) {
@@ -53,8 +97,8 @@ pid_t startBot(const fs::path& prefs) {
 
 // The bot is killed at random moments while it plays and saves. Whatever the
 // moment, the file reads cleanly and holds a level counter and a balance that
-// the game saved together: the balance after exactly that many wins, never the
-// reward of one level with the counter of another. The win saves the slot count
+// the game saved together: one of the balances the reference run saved with
+// that counter, never the reward of one level with the counter of another. The win saves the slot count
 // before the reward, so "SLOTS" may be one fill ahead of the counter.
 // FIZZ_CRASH_KILLS=500 ctest -R CrashConsistency runs a longer round.
 TEST(CrashConsistency, AKilledBotLeavesProgressSavedTogether) {
@@ -66,8 +110,9 @@ TEST(CrashConsistency, AKilledBotLeavesProgressSavedTogether) {
                                               kSeed + " --prefs " + (dir / "ref.json").string());
   const double refSeconds = std::chrono::duration<double>(Clock::now() - refStart).count();
   ASSERT_EQ(ref.code, 0) << ref.out;
-  const std::map<int, int> balanceAfter = balances(ref.out);
-  ASSERT_EQ(balanceAfter.size(), static_cast<size_t>(kLevels + 1)) << ref.out;
+  const std::vector<Won> levels = wonLevels(ref.out);
+  ASSERT_EQ(levels.size(), static_cast<size_t>(kLevels)) << ref.out;
+  const std::map<int, std::set<int>> balances = balancesAt(levels);
 
   const char* asked = std::getenv("FIZZ_CRASH_KILLS");
   const int kills = asked ? std::max(1, std::atoi(asked)) : 50;
@@ -98,8 +143,9 @@ TEST(CrashConsistency, AKilledBotLeavesProgressSavedTogether) {
       ASSERT_TRUE(prefs) << error;
       EXPECT_TRUE(log.lines().empty()) << log.lines().front();
       const int level = prefs->getInt("LEVEL");
-      ASSERT_TRUE(balanceAfter.count(level)) << "LEVEL " << level;
-      EXPECT_EQ(prefs->getInt("GAMEMONEY"), balanceAfter.at(level)) << "LEVEL " << level;
+      ASSERT_TRUE(balances.count(level)) << "LEVEL " << level;
+      EXPECT_TRUE(balances.at(level).count(prefs->getInt("GAMEMONEY")))
+          << "GAMEMONEY " << prefs->getInt("GAMEMONEY") << " at LEVEL " << level;
       const int slots = prefs->getInt("SLOTS");
       EXPECT_TRUE(slots == level % 4 || slots == (level + 1) % 4) << "SLOTS " << slots << " at LEVEL " << level;
       ++levelsSeen[level];

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Opens the desktop game under Xvfb, takes a screenshot after the first frames
 # and checks that the window shows the scene and its menu; then lets the bot
-# play a level in the window and checks that it was won and continued.
+# play a level in the window and checks that it was won and continued; then
+# buys a hat and an upgrade with the mouse and checks that they are saved.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source tests/platform/lib/shots.sh
 
-if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
-  echo "SKIP: xvfb-run or ImageMagick is not installed and could not be (scripts/deps installs them)"
+if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "SKIP: xvfb-run, ImageMagick or xdotool is not installed and could not be (scripts/deps installs them)"
   exit 0
 fi
 mkdir -p build
@@ -60,3 +61,22 @@ won=$(grep -E '^autoplay: level 1 won x[0-9]+, score [1-9][0-9]*, next level 2$'
   { echo "FAIL: no level of the mode won in the window"; cat "$out/desktop-spawner.log"; exit 1; }
 grep -q '"levelId": 2' "$prefs/prefs.json" || { echo "FAIL: the mode's next level is not saved"; cat "$prefs/prefs.json"; exit 1; }
 echo "desktop: $won ($(grep '^desktop:' "$out/desktop-spawner.log"))"
+
+# Shopping with the mouse: the canvas is drawn at half size, so an interface
+# point (x, y) from the centre is the window pixel (270 + x/2, 480 - y/2).
+echo '{"floats": {}, "ints": {"GAMEMONEY": 800}}' >"$prefs/prefs.json"
+xvfb-run -a -s "-screen 0 720x1280x24" sh -c "
+  build/desktop/app/fizzjet --prefs '$prefs/prefs.json' > '$out/desktop-shop.log' 2>&1 & app=\$!
+  sleep 2
+  xdotool mousemove 95 915 click 1; sleep 0.5      # SHOP
+  xdotool mousemove 105 515 click 1; sleep 1       # the top hat
+  import -window root png24:'$out/desktop-store.png'
+  xdotool mousemove 270 920 click 1; sleep 0.5     # BACK
+  xdotool mousemove 270 915 click 1; sleep 0.5     # POWER
+  xdotool mousemove 270 475 click 1; sleep 1       # the first upgrade
+  import -window root png24:'$out/desktop-upgrades.png'
+  kill \$app; wait \$app 2>/dev/null || true"
+for want in '"hat3": 1' '"playerhat": 3' '"upgradeSips": 1' '"upgradeSipsPrice": 375' '"GAMEMONEY": 0'; do
+  grep -q "$want" "$prefs/prefs.json" || { echo "FAIL: no $want saved after the mouse purchases"; cat "$prefs/prefs.json"; exit 1; }
+done
+echo "desktop: a hat and an upgrade bought with the mouse are saved ($out/desktop-store.png, $out/desktop-upgrades.png)"

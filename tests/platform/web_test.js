@@ -3,8 +3,10 @@
 // finger makes the bottle climb and lifting it makes it fall, saved values
 // come back after a reload, a hidden page stands still, a lost GL context
 // comes back, the page loads again offline, and on a fresh page the bot
-// (?autoplay) wins a level whose continue a real tap presses; a level of the
-// bridge-building mode (?mode=spawner) is won by touch alone. Prints what the page
+// (?autoplay) wins a level, opens the chest room's chests and declines more keys,
+// and leaves the continue to a real tap; a hat and an upgrade bought by touch
+// survive a reload; a level of the bridge-building mode (?mode=spawner) is won
+// by touch alone. Prints what the page
 // downloads and how soon the first frame is drawn.
 'use strict';
 const path = require('path');
@@ -62,6 +64,14 @@ async function controlAt(page, s, operation) {
     ratio: window.devicePixelRatio, height: document.getElementById('canvas').height }));
   const [x, y] = s.controls[operation];
   return { x: x / ratio, y: (height - y) / ratio };
+}
+
+// A point of the hook (drawing-buffer pixels, bottom-left origin) tapped by a finger.
+async function tapAt(page, point, what) {
+  assert(point, `nothing to tap for ${what}`);
+  const { ratio, height } = await page.evaluate(() => ({
+    ratio: window.devicePixelRatio, height: document.getElementById('canvas').height }));
+  await page.touchscreen.tap(point[0] / ratio, (height - point[1]) / ratio);
 }
 
 (async () => {
@@ -227,13 +237,22 @@ async function controlAt(page, s, operation) {
     const botLog = [];
     bot.on('console', (m) => botLog.push(m.text()));
     bot.on('pageerror', (e) => botLog.push(String(e)));
+    await bot.goto(url + 'manifest.webmanifest');
+    await bot.evaluate(() => localStorage.setItem('fizzjet:SLOTS', 'i:3'));  // this win opens the chest room
     const playStart = Date.now();
     await bot.goto(url + '?autoplay');
     await firstFrame(bot, botLog);
-    const begun = await until(bot, 'the menu of the first level', (s) => s.panels && s.panels.menuPanel);
+    // The bot may have pressed play already: a page served by its worker starts at once.
+    const begun = await until(bot, 'the first level', (s) => s.CurrentLevel !== undefined);
     assert.strictEqual(begun.CurrentLevel, 0, 'fresh storage starts at the first level');
-    const won = await until(bot, 'the level-complete panel after the bot played',
-                            (s) => s.panels.levelCompletedPanel && s.controls.NextLevel, 120000);
+    const room = await until(bot, 'the chest room on the win after a full slot bar',
+                             (s) => s.panels.chestRewardPanel && s.controls.Open, 240000);
+    await later(bot, 2);  // the bot's finger opens the chests quickly
+    await expectDrawn(bot, 'web-chest-room.png');
+    const won = await until(bot, 'the level-complete panel after the bot opened three chests and declined more keys',
+                            (s) => !s.panels.chestRewardPanel && s.panels.levelCompletedPanel && s.controls.NextLevel,
+                            30000);
+    assert(won.balance > room.balance, `three chests paid into the balance: ${room.balance} -> ${won.balance}`);
     const playSeconds = (Date.now() - playStart) / 1000;
     assert(won.lastAmount >= 1, `a reward waits on the level-complete panel: ${won.lastAmount}`);
     await bot.waitForTimeout(1000);  // the bot leaves the continue control alone
@@ -320,6 +339,49 @@ async function controlAt(page, s, operation) {
     await until(mode, 'level 2 after the tap on next', (s) => s.scene === 2 && s.spawner.StartMenu);
     console.log(`web: a level of Bridge Run won by touch in ${games} game(s), ${modeWon.spawner.xscore}, score ${modeWon.prefs.Score}`);
     await modeContext.close();
+
+    // -- Shopping by touch: a hat bought in the store is owned and worn after a reload.
+    const shop = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+    });
+    const buyer = await shop.newPage();
+    const buyerLog = [];
+    buyer.on('console', (m) => buyerLog.push(m.text()));
+    buyer.on('pageerror', (e) => buyerLog.push(String(e)));
+    await buyer.goto(url + 'manifest.webmanifest');
+    await buyer.evaluate(() => localStorage.setItem('fizzjet:GAMEMONEY', 'i:800'));
+    await buyer.goto(url);
+    await firstFrame(buyer, buyerLog);
+    const menu = await until(buyer, 'the menu with its shop control', (s) => s.panels.menuPanel && s.buttons.ShopButton);
+    await tapAt(buyer, menu.buttons.ShopButton, 'the shop control');
+    const store = await until(buyer, 'the store with its items', (s) => s.items.hat3 && s.items.hat3.at);
+    assert(store.items.hat3.locked && !store.items.hat0.locked, `a fresh store locks all but item 0: ${JSON.stringify(store.items)}`);
+    await tapAt(buyer, store.items.hat3.at, 'the top hat');
+    const bought = await until(buyer, 'the top hat bought', (s) => s.items.hat3.purchased === 1);
+    assert.strictEqual(bought.balance, 300, 'the hat cost 500');
+    assert(!bought.items.hat3.locked, 'its lock is gone');
+    assert.strictEqual(bought.prefs.playerhat, 3, 'and it is worn');
+    await later(buyer, 10);
+    await expectDrawn(buyer, 'web-store.png');
+    await tapAt(buyer, bought.buttons.BackButton, 'the store\'s back control');
+    const back = await until(buyer, 'the menu again', (s) => s.panels.menuPanel && s.buttons.UpgradesButton);
+    await tapAt(buyer, back.buttons.UpgradesButton, 'the upgrades control');
+    const upgrades = await until(buyer, 'the upgrades', (s) => s.buttons.Sips);
+    await tapAt(buyer, upgrades.buttons.Sips, 'the first upgrade');
+    const upgraded = await until(buyer, 'an upgrade bought', (s) => s.prefs.upgradeSips === 1);
+    assert.strictEqual(upgraded.balance, 0, 'the first level of the upgrade cost 300');
+    await later(buyer, 30);
+    await expectDrawn(buyer, 'web-upgrades.png');
+    await buyer.reload();
+    await firstFrame(buyer, buyerLog);
+    const owned = await until(buyer, 'the menu after a reload', (s) => s.panels.menuPanel && s.buttons.ShopButton);
+    assert.deepStrictEqual([owned.prefs.hat3, owned.prefs.playerhat, owned.prefs.upgradeSips, owned.prefs.upgradeSipsPrice,
+                            owned.balance], [1, 3, 1, 375, 0], 'the purchases survive a reload');
+    await tapAt(buyer, owned.buttons.ShopButton, 'the shop control');
+    const again2 = await until(buyer, 'the store after the reload', (s) => s.items.hat3 && s.items.hat3.at);
+    assert(!again2.items.hat3.locked && again2.items.hat4.locked, 'the bought hat shows unlocked after a reload');
+    console.log('web: a hat and an upgrade bought by touch survive a reload');
+    await shop.close();
   } finally {
     await browser.close();
     server.close();

@@ -63,6 +63,12 @@ TEST(SoundSync, VoicesFollowPlaysStopsVolumeAndDestruction) {
   s->volume = 0.15f;
   frame();
   EXPECT_FLOAT_EQ(out.voices[1].volume, 0.15f);
+  SoundSource::masterVolume = 0;  // the game muted: the voice goes on, silent
+  frame();
+  EXPECT_FLOAT_EQ(out.voices[1].volume, 0);
+  SoundSource::masterVolume = 1;
+  frame();
+  EXPECT_FLOAT_EQ(out.voices[1].volume, 0.15f);
 
   s->play();  // a restart cuts the old voice
   frame();

@@ -123,8 +123,8 @@ TEST_F(MainSceneTest, PlayHidesTheTutorial) {
 }
 
 TEST_F(MainSceneTest, VibrationToggleSilencesAndConfirms) {
-  ASSERT_EQ(run(R"([{"frames": 2}, {"tap": "UI/MenuPanel/Settings/VibrationOff"},
-                    {"tap": "UI/MenuPanel/Settings/VibrationOn"}, {"frames": 1}])"),
+  ASSERT_EQ(run(R"([{"frames": 2}, {"tap": "UI/MenuPanel/Settings/VibrationToggle"},
+                    {"tap": "UI/MenuPanel/Settings/VibrationToggle"}, {"frames": 1}])"),
             0)
       << reportText;
   ASSERT_EQ(report["haptics"].size(), 1u);

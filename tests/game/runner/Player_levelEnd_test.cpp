@@ -25,13 +25,20 @@ struct LevelEndTest : RunnerTest {
   }
 };
 
-TEST_F(LevelEndTest, TheLaunchFollowsTheMeterDownToAnEleventh) {
+// The press-fast meter's reading adds its share on top.
+TEST_F(LevelEndTest, TheLaunchFollowsTheMeterDownToAnEleventhAndThePressFastReading) {
   struct Case {
-    float meter, k;
+    float meter, press, k;
     const char* logged;
-  } cases[] = {{1, 1, "1"}, {0.5f, 0.5f, "0.5"}, {0, 0.11f, "0.11"}, {0.05f, 0.11f, "0.11"}};
+  } cases[] = {{1, 0, 1, "1"},
+               {0.5f, 0, 0.5f, "0.5"},
+               {0, 0, 0.11f, "0.11"},
+               {0.05f, 0, 0.11f, "0.11"},
+               {0.5f, 0.4f, 0.7f, "0.7"},
+               {0, 0.5f, 0.165f, "0.165"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.meter);
+    SCOPED_TRACE(std::to_string(c.meter) + " pressed " + std::to_string(c.press));
+    game::Player::forceMultiplierOfFingerPress = c.press;
     runner().setPosition({0, 0.7f, 0});
     body().setVelocity({});
     player->animationWasDone = player->onAir = false;
@@ -54,6 +61,7 @@ TEST_F(LevelEndTest, TheLaunchFollowsTheMeterDownToAnEleventh) {
     EXPECT_TRUE(anim("shake"));
     player->ResetPlayer();
   }
+  game::Player::forceMultiplierOfFingerPress = 0;
 }
 
 // Notes the runner's velocity at the start of every physics step, that is,

@@ -290,8 +290,8 @@ TEST_F(RunnerTest, RestoreCharacterWearsTheSavedHatAndColour) {
   EXPECT_TRUE(player->HATS[0]->activeSelf());
   const auto& lines = world.log().lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[lines.size() - 2], "Preferences: saved \"playerhat\" is 7, outside 0 to 2; reading it as absent");
-  EXPECT_EQ(lines.back(), "Preferences: saved \"playercolor\" is -1, outside 0 to 3; reading it as absent");
+  EXPECT_EQ(lines[lines.size() - 2], "Preferences: saved \"playerhat\" is 7, outside 0 to 5; reading it as absent");
+  EXPECT_EQ(lines.back(), "Preferences: saved \"playercolor\" is -1, outside 0 to 5; reading it as absent");
 }
 
 TEST_F(RunnerTest, ResetsBringTheRunnerBackToTheMenu) {

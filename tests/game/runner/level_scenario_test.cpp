@@ -88,7 +88,9 @@ TEST(RunnerScenario, ALevelFromTheMenuToTheEndDetector) {
   bool newUser = false;
   for (const Json& e : report["events"]) newUser = newUser || e["name"] == "New_User";
   EXPECT_TRUE(newUser);
-  EXPECT_EQ(report["timeScale"], 1);
+  // Past the end detector the press-fast meter measures with the game standing still.
+  EXPECT_EQ(report["objects"]["UI/PressFastPanel"]["active"], true);
+  EXPECT_EQ(report["timeScale"], 0);
   // The hold set the jump gravity; nothing after the end test changes it.
   EXPECT_EQ(report["gravity"], Json::array({0, fields["Player.onJumpGravity"], 0}));
 }
