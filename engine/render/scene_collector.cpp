@@ -147,7 +147,19 @@ void SceneCollector::addInterface(World& world, DrawList& list) const {
         } else {
           continue;
         }
-        if (item.color.a > 0) list.ui.push_back(std::move(item));
+        if (item.color.a <= 0) continue;
+        const Image* image = dynamic_cast<const Image*>(c.get());
+        list.ui.push_back(std::move(item));
+        if (image && image->picture && !image->picture->label.empty()) {
+          UiItem label;
+          label.kind = UiItem::Kind::Text;
+          label.min = r.min;
+          label.max = r.max;
+          label.color = {1, 1, 1, image->color.a};
+          label.text = image->picture->label;
+          label.fontSize = 0.55f * (r.max.y - r.min.y);
+          list.ui.push_back(std::move(label));
+        }
       }
     }
     for (const auto& child : o.children()) visit(*child, false);

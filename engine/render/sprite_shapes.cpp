@@ -79,6 +79,17 @@ Ink hand(P p) {
   return {};
 }
 
+// A closed padlock: a shackle over a body with a keyhole.
+Ink lock(P p) {
+  if (inDisc(p, 0.5f, 0.4f, 0.06f) || inBox(p, 0.47f, 0.22f, 0.53f, 0.4f)) return {0.35f, 1};  // the keyhole
+  if (inBox(p, 0.2f, 0.1f, 0.8f, 0.52f)) return {1, 1};
+  const float ring = std::hypot(p.x - 0.5f, p.y - 0.62f);
+  if (p.y >= 0.52f && ring >= 0.15f && ring <= 0.25f) return {0.8f, 1};
+  if (p.y < 0.62f && p.y >= 0.5f && (inBox(p, 0.25f, 0.5f, 0.35f, 0.62f) || inBox(p, 0.65f, 0.5f, 0.75f, 0.62f)))
+    return {0.8f, 1};
+  return {};
+}
+
 Ink ink(PictureShape s, P p) {
   switch (s) {
     case PictureShape::Diamond: return diamond(p);
@@ -86,6 +97,7 @@ Ink ink(PictureShape s, P p) {
     case PictureShape::Slot: return slot(p);
     case PictureShape::Check: return check(p);
     case PictureShape::Hand: return hand(p);
+    case PictureShape::Lock: return lock(p);
     case PictureShape::Flat: break;
   }
   return {1, 1};
@@ -119,7 +131,7 @@ Texture draw(PictureShape s) {
 
 const Texture* spriteShape(PictureShape shape) {
   if (shape == PictureShape::Flat) return nullptr;
-  static std::array<Texture, 6> made;
+  static std::array<Texture, 7> made;
   Texture& t = made.at(static_cast<size_t>(shape));
   if (t.pixels.empty()) t = draw(shape);
   return &t;

@@ -1,6 +1,6 @@
 #pragma once
 // The pictures the renderer draws itself: diamonds, chests, slots, a check
-// mark and a pointing hand, in white and greys so a picture's colour tints
+// mark, a pointing hand and a padlock, in white and greys so a picture's colour tints
 // them. Each is made once, on first use, and lives as long as the process.
 #include "engine/media/picture.h"
 #include "engine/media/texture.h"

@@ -141,6 +141,34 @@ TEST_F(SceneCollectorTest, LabelsInTheWorldAndOnTheCanvas) {
   EXPECT_FLOAT_EQ(text.vertical, 1);
 }
 
+// A badge's number belongs to its picture: whichever image shows the picture
+// writes it, centred, at about half the image's height and as faint as it.
+TEST_F(SceneCollectorTest, APictureLabelIsWrittenOverEveryImageThatShowsIt) {
+  SceneObject* canvas = world.create("Canvas");
+  canvas->add<Canvas>();
+  Picture* badge = world.assets().add<Picture>("badge");
+  badge->label = "7";
+  for (const float alpha : {1.0f, 0.5f}) {
+    SceneObject* slot = world.create("slot", canvas);
+    slot->add<RectTransform>()->sizeDelta = {200, 200};
+    Image* image = slot->add<Image>();
+    image->picture = badge;
+    image->color.a = alpha;
+  }
+  const DrawList list = collect();
+  ASSERT_EQ(list.ui.size(), 4u);
+  for (size_t i : {0u, 2u}) {
+    EXPECT_EQ(list.ui[i].kind, UiItem::Kind::Rect);
+    const UiItem& label = list.ui[i + 1];
+    EXPECT_EQ(label.kind, UiItem::Kind::Text);
+    EXPECT_EQ(label.text, "7");
+    EXPECT_EQ(label.min, list.ui[i].min);
+    EXPECT_EQ(label.max, list.ui[i].max);
+    EXPECT_FLOAT_EQ(label.fontSize, 55) << "200 units at half a pixel each, times 0.55";
+    EXPECT_FLOAT_EQ(label.color.a, list.ui[i].color.a);
+  }
+}
+
 TEST_F(SceneCollectorTest, ParticlesFollowPlayClearAndGameTime) {
   SceneObject* o = world.create("fizz");
   ParticleEmitter* e = o->add<ParticleEmitter>();

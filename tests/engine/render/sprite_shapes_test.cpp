@@ -26,7 +26,8 @@ TEST(SpriteShapes, EachShapeFillsItsOutlineAndLeavesTheRestClear) {
                         {PictureShape::Chest, 0.6f, 0.3f, 0.5f, 0.95f},
                         {PictureShape::Slot, 0.5f, 0.9f, 0.05f, 0.05f},
                         {PictureShape::Check, 0.5f, 0.85f, 0.43f, 0.36f},  // the mark itself is cut out
-                        {PictureShape::Hand, 0.48f, 0.7f, 0.85f, 0.85f}}) {
+                        {PictureShape::Hand, 0.48f, 0.7f, 0.85f, 0.85f},
+                        {PictureShape::Lock, 0.3f, 0.3f, 0.5f, 0.65f}}) {  // clear inside the shackle
     SCOPED_TRACE(static_cast<int>(c.shape));
     const engine::Texture* t = engine::spriteShape(c.shape);
     ASSERT_TRUE(t);

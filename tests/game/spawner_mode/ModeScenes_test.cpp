@@ -7,10 +7,13 @@
 #include "app/game_setup.h"
 #include "app/spawner_autoplay.h"
 #include "engine/core/world.h"
+#include "engine/media/camera.h"
+#include "engine/media/picture.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_table.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/interface.h"
 #include "engine/ui/rect_transform.h"
 #include "game/spawner_mode/AddPlatforms.h"
@@ -162,6 +165,104 @@ TEST_F(ModeScenesTest, TheWayIntoTheModeCoversNothingElseOnTheMainMenu) {
         << o.name << " lies under the mode's control";
   });
   EXPECT_GT(drawn, 5) << "the menu's controls and labels were looked at";
+}
+
+// The runner stands in the lower middle of every screen of the mode, in front
+// of the camera it carries. No control or label may sit on it, nor on another
+// (a frame, lock or caption inside its own badge or button is part of it), on
+// a phone held upright or in the desktop window.
+TEST_F(ModeScenesTest, NoLabelOrControlOfTheModesScreensCoversTheRunnerOrAnother) {
+  for (const engine::Vec2 screen : {engine::Vec2{390, 844}, engine::Vec2{720, 1280}}) {
+    world.input().setScreenSize(screen);
+    world.prefs().setInt("levelId", 1);
+    world.prefs().setInt("gamesPlayed", 0);
+    world.loadScene(index("spawner_start"));
+    frames(2);
+    const auto runnerRect = [&] {
+      const engine::Camera* camera = engine::Camera::main(world);
+      engine::Rect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+      for (const char* part : {"Game/Runner/Body", "Game/Runner/Head"}) {
+        const engine::SceneObject* o = world.find(part);
+        const engine::Vec3 c = o->position(), h = o->lossyScale() * 0.5f;
+        for (int k = 0; k < 8; ++k) {
+          const engine::Vec3 p = camera->worldToScreenPoint(
+              {c.x + (k & 1 ? h.x : -h.x), c.y + (k & 2 ? h.y : -h.y), c.z + (k & 4 ? h.z : -h.z)});
+          r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};
+          r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y)};
+        }
+      }
+      return r;
+    };
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+    };
+    const auto within = [](const engine::SceneObject* o, const engine::SceneObject* outer) {
+      for (; o; o = o->parent())
+        if (o == outer) return true;
+      return false;
+    };
+    const auto check = [&](const char* screenName) {
+      SCOPED_TRACE(std::string(screenName) + " at " + std::to_string(int(screen.x)) + "x" +
+                   std::to_string(int(screen.y)));
+      world.system<engine::Interface>().layout();
+      const engine::Rect runner = runnerRect();
+      ASSERT_TRUE(runner.max.y > 0 && runner.min.y < screen.y) << "the runner is on the screen";
+      std::vector<std::pair<const engine::SceneObject*, engine::Rect>> drawn;
+      world.forEachObject([&](engine::SceneObject& o) {
+        const auto* rect = o.get<engine::RectTransform>();
+        if (!o.get<engine::Graphic>() || !rect || !o.activeInHierarchy()) return;
+        const engine::Rect r = rect->screenRect();
+        if (r.size().x >= screen.x && r.size().y >= screen.y) return;  // a backdrop behind everything
+        EXPECT_TRUE(apart(r, runner)) << o.name << " lies on the runner";
+        for (const auto& [other, its] : drawn) {
+          if (within(&o, other) || within(other, &o)) continue;
+          EXPECT_TRUE(apart(r, its)) << o.name << " lies on " << other->name;
+        }
+        drawn.emplace_back(&o, r);
+      });
+      EXPECT_GT(drawn.size(), 3u) << "the screen's controls and labels were looked at";
+    };
+    check("the menu");
+    click("Game/UI/StartMenu/PlayButton");
+    world.prefs().setInt("Helper", 1);
+    frames(2);
+    ASSERT_TRUE(world.find("Game/UI/Hand")->activeInHierarchy());
+    check("the build view with its hint");
+    world.prefs().setInt("Helper", 0);
+    world.find("Game/UI/Hand")->setActive(false);
+    world.find("Game/UI/HelperText")->setActive(false);
+    world.prefs().setInt("xScore", 1);
+    world.prefs().setInt("LevelComplete", 1);
+    frames(2);
+    ASSERT_TRUE(world.find("Game/UI/LevelComplete")->activeInHierarchy());
+    check("the level-complete screen");
+  }
+}
+
+// Every badge says which level it stands for, wherever the menu shows it.
+TEST_F(ModeScenesTest, TheBadgesReadTheLevelNumbersTheyStandFor) {
+  world.prefs().setInt("DataSetted", 1);
+  world.prefs().setInt("levelId", 3);
+  world.prefs().setInt("gamesPlayed", 1);
+  world.loadScene(3);
+  frames(2);
+  const auto reads = [&](const char* path) {
+    const engine::SceneObject* o = world.find(path);
+    const engine::Picture* p = o ? o->get<engine::Image>()->picture : nullptr;
+    return p ? p->label : std::string("(none)");
+  };
+  click("Game/UI/StartMenu/PlayButton");
+  frames(2);
+  EXPECT_EQ(reads("Game/UI/InGame/NowFrame/LevelNow"), "3");
+  EXPECT_EQ(reads("Game/UI/InGame/LevelNext"), "4");
+  world.prefs().setInt("xScore", 2);
+  world.prefs().setInt("LevelComplete", 1);
+  frames(2);
+  EXPECT_EQ(reads("Game/UI/LevelComplete/NowFrame/LevelNow"), "4") << "the level won is done; the next is current";
+  EXPECT_EQ(reads("Game/UI/LevelComplete/LevelNext"), "5");
+  const auto* menu = world.findFirst<game::spawner::Menu>();
+  for (size_t level = 1; level < menu->levelIcons.size(); ++level)
+    EXPECT_EQ(menu->levelIcons.at(level)->label, std::to_string(level));
 }
 
 // Each durable write of the store is a file sync; the runner publishes its
