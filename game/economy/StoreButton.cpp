@@ -28,6 +28,7 @@ void StoreButton::reflect(engine::Reflect<StoreButton>& r) {
   r.FIZZ_FIELD(StoreButton::Type, {"Hat", "Color"})
       .FIZZ_FIELD(StoreButton::keyWord)
       .FIZZ_FIELD(StoreButton::itemNumber)
+      .choice("Player.HATS|Player.COLORS", "Type")
       .FIZZ_FIELD(StoreButton::purchased);
   r.op("getPurchaseState", &StoreButton::getPurchaseState)
       .op("PurchaseProduct", &StoreButton::PurchaseProduct)
@@ -44,18 +45,6 @@ void StoreButton::validate(std::vector<std::string>& errors) const {
     errors.push_back("the lock overlay (child 2) needs a Text on the first child of its first child, for the price");
   if (o.isTemplate()) return;  // its instances set what an item is
   if (keyWord.empty()) errors.push_back("keyWord is empty; the item cannot be saved as owned");
-  // Live items must index the lists that wear them.
-  const bool hat = Type == TypeOfItem::Hat;
-  auto check = [&](const char* who, size_t size) {
-    if (itemNumber < 0 || static_cast<size_t>(itemNumber) >= size)
-      errors.push_back("itemNumber " + std::to_string(itemNumber) + " is outside the " + who + "'s " +
-                       (hat ? "HATS" : "COLORS") + " (" + std::to_string(size) + " entries)");
-  };
-  world().forEachObject([&](engine::SceneObject& other) {
-    if (const auto* runner = other.get<Player>()) check("runner", hat ? runner->HATS.size() : runner->COLORS.size());
-    if (const auto* preview = other.get<ViewCharacter>())
-      check("preview", hat ? preview->HATS.size() : preview->COLORS.size());
-  });
 }
 
 void StoreButton::onCreated() {

@@ -27,7 +27,7 @@ class StoreButton : public engine::Component {
 
   TypeOfItem Type = TypeOfItem::Hat;
   std::string keyWord;     // the item's own saved key; 1 means owned
-  int32_t itemNumber = 0;  // index into the runner's and the preview's hat or colour list
+  int32_t itemNumber = 0;  // a hat or a colour of the runner's lists, as Type says
   int32_t purchased = 0;   // the saved ownership value
 
   void getPurchaseState();  // reads ownership and shows or hides the lock

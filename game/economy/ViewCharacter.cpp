@@ -30,6 +30,18 @@ void ViewCharacter::reflect(engine::Reflect<ViewCharacter>& r) {
 
 void ViewCharacter::onFirstFrame() { Change(); }
 
+void ViewCharacter::validate(std::vector<std::string>& errors) const {
+  const Player* runner = world().findFirst<Player>();
+  if (!runner) return;
+  auto check = [&](const char* list, size_t mine, size_t runners) {
+    if (mine < runners)
+      errors.push_back(std::string(list) + " has " + std::to_string(mine) + " entries, fewer than the runner's " +
+                       std::to_string(runners) + "; a store item beyond them would not show");
+  };
+  check("HATS", HATS.size(), runner->HATS.size());
+  check("COLORS", COLORS.size(), runner->COLORS.size());
+}
+
 void ViewCharacter::Change() {
   for (const auto& hat : HATS)
     if (hat) hat->setActive(false);

@@ -1,5 +1,6 @@
 #pragma once
 // The store's preview bottle: wears the runner's current hat and colour.
+#include <string>
 #include <vector>
 
 #include "engine/core/reflect.h"
@@ -25,6 +26,9 @@ class ViewCharacter : public engine::Component {
   void Change();
 
   void onFirstFrame() override;
+  // The store's items pick among the runner's lists: each of the preview's
+  // must be at least as long.
+  void validate(std::vector<std::string>& errors) const override;
 
  private:
   bool hatLogged_ = false;

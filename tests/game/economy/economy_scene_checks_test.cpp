@@ -35,6 +35,18 @@ const char* kKey = R"({"name": "K", "components": [{"kind": "Image"}]})";
 const char* kPreview =
     R"({"name": "Preview", "components": [{"kind": "ViewCharacter", "fields": {"HATS": ["Preview/A", "Preview/B"]}}],
         "children": [{"name": "A"}, {"name": "B"}]})";
+// A runner with two hats and no colours, or with three hats.
+const char* kRunner =
+    R"({"name": "Runner", "components": [{"kind": "Player", "fields": {"HATS": ["Runner/A", "Runner/B"]}}],
+        "children": [{"name": "A"}, {"name": "B"}]})";
+const char* kBigRunner =
+    R"({"name": "Runner", "components": [{"kind": "Player", "fields": {"HATS": ["Runner/A", "Runner/B", "Runner/C"]}}],
+        "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]})";
+
+std::string colorItem(int number) {
+  std::string s = item(number);
+  return s.replace(s.find(R"("keyWord")"), 0, R"("Type": "Color", )");
+}
 
 TEST(EconomySceneChecks, BrokenLayoutsAndNumbersAreRefusedNamingTheObject) {
   app::registerComponents();
@@ -48,10 +60,15 @@ TEST(EconomySceneChecks, BrokenLayoutsAndNumbersAreRefusedNamingTheObject) {
       {"", item(1).replace(item(1).find(R"({"kind": "Text"})"), 16, ""),
        "bad.json: Item: StoreButton: the lock overlay (child 2) needs a Text on the first child of its first child, "
        "for the price"},
-      {"", std::string(kPreview) + ", " + item(2),
-       "bad.json: Item: StoreButton: itemNumber 2 is outside the preview's HATS (2 entries)"},
-      {"", std::string(kPreview) + ", " + item(-1),
-       "bad.json: Item: StoreButton: itemNumber -1 is outside the preview's HATS (2 entries)"},
+      {"", std::string(kRunner) + ", " + item(2),
+       "bad.json: Item: StoreButton.itemNumber: 2 is not one of the 2 entries of Player.HATS (0 to 1)"},
+      {"", std::string(kRunner) + ", " + item(-1),
+       "bad.json: Item: StoreButton.itemNumber: -1 is not one of the 2 entries of Player.HATS (0 to 1)"},
+      {"", std::string(kRunner) + ", " + colorItem(1),
+       "bad.json: Item: StoreButton.itemNumber: 1 is not one of the 0 entries of Player.COLORS"},
+      {"", std::string(kBigRunner) + ", " + kPreview,
+       "bad.json: Preview: ViewCharacter: HATS has 2 entries, fewer than the runner's 3; a store item beyond them "
+       "would not show"},
       {machine(k2),
        R"({"name": "Room", "components": [{"kind": "ChestRewardController", "fields": {"prizeMachineTemplate": "#Machine"}}]})",
        "bad.json: Room: ChestRewardController: the key holder #Machine/Keys needs at least 3 children, each with an "
@@ -74,8 +91,9 @@ TEST(EconomySceneChecks, BrokenLayoutsAndNumbersAreRefusedNamingTheObject) {
     EXPECT_EQ(errors, std::vector<std::string>{c.error});
   }
   // The same pieces in order load.
-  std::ofstream(dir / "bad.json") << R"({"templates": [)" << machine(k3) << R"(], "objects": [)" << kPreview << ", "
-                                  << item(1) << R"(, {"name": "Room", "components": [{"kind": "ChestRewardController",
+  std::ofstream(dir / "bad.json") << R"({"templates": [)" << machine(k3) << R"(], "objects": [)" << kRunner << ", "
+                                  << kPreview << ", " << item(1)
+                                  << R"(, {"name": "Room", "components": [{"kind": "ChestRewardController",
                                      "fields": {"prizeMachineTemplate": "#Machine"}}]}]})";
   engine::World world;
   std::vector<std::string> errors;
