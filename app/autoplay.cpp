@@ -13,11 +13,14 @@
 #include "app/game_setup.h"
 #include "app/play_view.h"
 #include "app/prefs_file.h"
+#include "app/services_setup.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/services/analytics.h"
+#include "engine/services/simulated_ads.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
@@ -207,8 +210,9 @@ struct Level {
   std::string outcome;  // "won", "lost" (every attempt failed), "stuck" (no level-complete panel)
   int attempts = 0;     // runs started: the first, then one per retry
   int continues = 0;
-  int plate = 0;   // the farthest score plate passed
-  int reward = 0;  // paid by the continue control
+  int plate = 0;         // the farthest score plate passed
+  int reward = 0;        // paid by the continue control, or the triple video
+  bool tripled = false;  // the reward came through the triple video
   int balance = 0;
   std::vector<int> prizes;  // the chests opened before the continue, in order
   std::vector<int> bought;  // the prices paid after it, in order
@@ -225,7 +229,8 @@ struct Census {
 
 class Bot {
  public:
-  Bot(engine::World& world, double dt) : world_(world), dt_(dt) {}
+  Bot(engine::World& world, double dt, engine::SimulatedAds& ads, const engine::RecordingAnalytics& analytics)
+      : world_(world), dt_(dt), ads_(ads), analytics_(analytics) {}
 
   // Plays the current level until it is won and continued, or every attempt failed.
   Level play(game::Player& player, game::LevelGenerator& level) {
@@ -251,9 +256,22 @@ class Bot {
     checkSlots(level);
     openChests(level, result.prizes);
     const int before = game::Store::m_diamondsAmount;
-    if (!tap(buttonFor(world_, "NextLevel", player.levelCompletedPanel.get())))
-      return finish(result, "no continue control", start);
+    const int counter = level.CurrentLevel;
+    // Every third win it watches the video that triples the reward; when no
+    // video comes, it takes the plain continue.
+    if (won_ % kTripleEvery == kTripleEvery - 1 && tap(buttonFor(world_, kWatch, player.levelCompletedPanel.get())) &&
+        watchVideo())
+      result.tripled = waitFor([&] { return level.CurrentLevel == counter + 1; }, 2);
+    if (!result.tripled) {
+      if (!tap(buttonFor(world_, "NextLevel", player.levelCompletedPanel.get())))
+        return finish(result, "no continue control", start);
+      sitThroughInterstitial();
+    }
     result.reward = game::Store::m_diamondsAmount - before;
+    if (result.tripled) ++triples_;
+    check(result.reward == (result.tripled ? 3 : 1) * result.plate,
+          "the reward paid is the plate reached, tripled after the video");
+    checkAdPayouts();
     ++won_;
     paid_ += result.reward;
     check(level.lastAmount == 0, "the reward is cleared once paid");
@@ -276,9 +294,15 @@ class Bot {
   long long prizes() const { return prizes_; }
   long long spent() const { return spent_; }
   int chestRooms() const { return chestRooms_; }
+  int videos() const { return videos_; }
+  int interstitials() const { return interstitials_; }
+  int continuesPaid() const { return events("AdRewardedContinueGame"); }
+  int triplesPaid() const { return events("AdRewardedDuplicateCoins"); }
 
  private:
   static constexpr int kMaxAttempts = 5;
+  static constexpr int kTripleEvery = 3;
+  static constexpr const char* kWatch = "UserChoseToWatchAd";  // what a video control runs
   static constexpr double kEndTimeout = 30;  // game seconds from the end detector to the continue control
 
   // One run from the play control: "end" once the end detector is passed,
@@ -299,6 +323,7 @@ class Bot {
         }
         continued = true;
         ++result.continues;
+        ++continues_;
         steering.restart();
         continue;
       }
@@ -475,7 +500,40 @@ class Bot {
   bool continueRun(game::Player& player) {
     world_.input().setPointer({false, screenCentre()});
     if (!waitFor([&] { return player.gameOverPanel && player.gameOverPanel->activeInHierarchy(); }, 5)) return false;
-    return tap(buttonFor(world_, "ContinueWithVideo", player.gameOverPanel.get()));
+    if (!tap(buttonFor(world_, kWatch, player.gameOverPanel.get())) || !watchVideo()) return false;
+    return waitFor([&] { return player.isPlaying; }, 2);  // the reward comes half a second after the video
+  }
+
+  // Sits through the rewarded video that a tap asked for: it opens at the
+  // next frame and closes by itself once it has paid. False when none came.
+  bool watchVideo() {
+    if (!waitFor([&] { return ads_.fullScreenUp(); }, 0.2)) return false;
+    ++videos_;
+    const bool closed = waitFor([&] { return !ads_.fullScreenUp(); }, ads_.settings().rewardedSeconds + 1);
+    return check(closed, "a rewarded video closes by itself once it has paid");
+  }
+
+  // After the continue control an interstitial may come; a person waits for
+  // its close control and presses it.
+  void sitThroughInterstitial() {
+    if (!waitFor([&] { return ads_.fullScreenUp(); }, 0.1)) return;
+    ++interstitials_;
+    check(world_.time().timeScale == 0, "game time stands still under an interstitial");
+    waitFor([&] { return ads_.closable(); }, ads_.settings().interstitialSeconds + 1);
+    check(tap(buttonFor(world_, "CloseAd", nullptr)), "the interstitial's close control can be pressed");
+    check(!ads_.fullScreenUp() && world_.time().timeScale == 1, "game time runs again once the interstitial is closed");
+  }
+
+  int events(const std::string& name) const {
+    return static_cast<int>(std::count_if(analytics_.events().begin(), analytics_.events().end(),
+                                          [&](const auto& e) { return e.name == name; }));
+  }
+
+  // Every rewarded video paid exactly once: a continue or a tripled reward.
+  void checkAdPayouts() {
+    check(continuesPaid() == continues_, "each continue was paid by one video, and each video paid once");
+    check(triplesPaid() == triples_, "each tripled reward was paid by one video, and each video paid once");
+    check(continuesPaid() + triplesPaid() == videos_, "every rewarded video watched paid exactly once");
   }
 
   template <class F>
@@ -515,6 +573,9 @@ class Bot {
 
   engine::World& world_;
   double dt_;
+  engine::SimulatedAds& ads_;
+  const engine::RecordingAnalytics& analytics_;
+  int videos_ = 0, interstitials_ = 0, continues_ = 0, triples_ = 0;
   std::optional<Census> baseline_;
   std::vector<std::string> broken_;
   int startCounter_ = 0, startMoney_ = 0, startSlots_ = 0;
@@ -555,13 +616,17 @@ class WindowFinger {
     }
     // Between runs the finger is off the screen and a real one may press too.
     steering_.reset();
-    // A person takes a moment at each panel, and watches the diamonds land.
-    if ((waited_ += world.time().unscaledDeltaTime) < kSettle || !diamondsLanded(*level) || won_ >= levels_) return;
-    const char* op = nextControl(*player, *level);
+    // A person takes a moment at each panel, and watches the diamonds land
+    // (which stand still under an ad).
+    if ((waited_ += world.time().unscaledDeltaTime) < kSettle || won_ >= levels_) return;
+    const auto* ads = world.findSystem<engine::SimulatedAds>();
+    const bool adUp = ads && ads->fullScreenUp();
+    if (!adUp && !diamondsLanded(*level)) return;
+    const char* op = adUp ? adControl(*ads) : nextControl(*player, *level);
     if (!op) return;
     const std::optional<Vec2> point = std::string(op) == "Open" ? chestPoint(*level) : controlPoint(world, op);
     if (!point) return;
-    if (std::string(op) == "ContinueWithVideo") continued_ = true;
+    if (std::string(op) == "UserChoseToWatchAd") continued_ = true;
     if (std::string(op) == "Play" || std::string(op) == "ResetLevel") continued_ = false;
     at_ = *point;
     in.setPointer({true, at_});
@@ -587,15 +652,19 @@ class WindowFinger {
     return rect ? std::optional<Vec2>(rect->screenRect().center()) : std::nullopt;
   }
 
-  // The control to press at the panel that shows: the continue once per run
-  // after a failure, else a retry.
+  // Over an ad: an interstitial is closed once it can be; a rewarded video
+  // is watched to its end, when it closes by itself.
+  static const char* adControl(const engine::SimulatedAds& ads) { return ads.rewardedUp() ? nullptr : "CloseAd"; }
+
+  // The control to press at the panel that shows: the continue video once per
+  // run after a failure, else a retry (also when no video came).
   const char* nextControl(const game::Player& player, const game::LevelGenerator& level) const {
     if (level.chestRewardPanel && level.chestRewardPanel->activeSelf()) {
       const auto* room = level.chestRewardPanel->get<game::ChestRewardController>();
       return room && room->keys > 0 ? "Open" : "closePanel";
     }
     if (shown(player.levelCompletedPanel)) return leaveLastContinue_ && won_ + 1 >= levels_ ? nullptr : "NextLevel";
-    if (shown(player.gameOverPanel)) return continued_ ? "ResetLevel" : "ContinueWithVideo";
+    if (shown(player.gameOverPanel)) return continued_ ? "ResetLevel" : "UserChoseToWatchAd";
     if (shown(player.menuPanel)) return "Play";
     return nullptr;
   }
@@ -633,10 +702,12 @@ int runAutoplay(const Options& o) {
   setup.recordServices = true;
   engine::World world;
   if (!setup.apply(world)) return 2;
+  GameServices services(world, {o.adsFail, o.remoteConfig});
   const unsigned long long seed = *setup.seed;
   if (o.startLevel >= 0) world.prefs().setInt("LEVEL", o.startLevel);
   // The main scene, with the game's saved progress as it stands.
   if (!loadNamedScene(world, "main")) return 2;
+  services.settleFetches();
   world.frame(o.dt);
   auto* player = world.findFirst<game::Player>();
   auto* level = world.findFirst<game::LevelGenerator>();
@@ -644,17 +715,17 @@ int runAutoplay(const Options& o) {
     std::fprintf(stderr, "autoplay: the main scene has no runner or no level controller\n");
     return 2;
   }
-  Bot bot(world, o.dt);
+  Bot bot(world, o.dt, services.ads(), *setup.analytics());
   bot.begin(*level);
   const auto wallStart = std::chrono::steady_clock::now();
   const double gameStart = world.time().time;
   int played = 0;
   for (; played < o.levels; ++played) {
     const Level l = bot.play(*player, *level);
-    std::printf("level %d seed %llu: %s, %d run%s, %d continue%s, plate %d, reward %d, balance %d%s%s, %.1f s\n",
+    std::printf("level %d seed %llu: %s, %d run%s, %d continue%s, plate %d, reward %d%s, balance %d%s%s, %.1f s\n",
                 l.counter, seed, l.outcome.c_str(), l.attempts, l.attempts == 1 ? "" : "s", l.continues,
-                l.continues == 1 ? "" : "s", l.plate, l.reward, l.balance, amounts("chests", l.prizes).c_str(),
-                amounts("bought", l.bought).c_str(), l.seconds);
+                l.continues == 1 ? "" : "s", l.plate, l.reward, l.tripled ? " (tripled)" : "", l.balance,
+                amounts("chests", l.prizes).c_str(), amounts("bought", l.bought).c_str(), l.seconds);
     if (l.outcome != "won") {
       ++played;
       break;
@@ -667,6 +738,9 @@ int runAutoplay(const Options& o) {
       "%d, %d chest rooms\n",
       bot.won(), played, world.prefs().getInt("LEVEL"), world.prefs().getInt("GAMEMONEY"), bot.paid(), bot.prizes(),
       bot.spent(), world.prefs().getInt("SLOTS"), bot.chestRooms());
+  std::printf(
+      "autoplay: ads %s: %d rewarded videos watched, paying %d continues and %d tripled rewards; %d interstitials\n",
+      o.adsFail ? "failing" : "working", bot.videos(), bot.continuesPaid(), bot.triplesPaid(), bot.interstitials());
   std::printf("autoplay: invariants %s\n", bot.invariantsHeld() ? "held" : "BROKEN");
   std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
               wall > 0 ? game / wall : 0.0);

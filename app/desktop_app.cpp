@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
 #include "app/prefs_file.h"
+#include "app/services_setup.h"
 #include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
@@ -19,6 +21,7 @@
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 #include "platform/glfw/desktop_loop.h"
+#include "platform/glfw/file_analytics.h"
 #include "platform/glfw/glfw_window.h"
 #include "platform/glfw/inspector_panel.h"
 
@@ -28,7 +31,8 @@ namespace {
 
 // A finger that keeps a level being played, for frame-time figures: it holds
 // and lets go on a steady beat while the runner runs, and otherwise presses
-// whatever control starts the next run (retry, play, next level).
+// whatever control starts the next run (retry, play, next level) or closes
+// an interstitial.
 class BeatFinger {
  public:
   void operator()(engine::World& world) {
@@ -50,7 +54,7 @@ class BeatFinger {
     world.input().setPointer({false, at_});
     if ((waited_ += dt) < 0.5f) return;
     const auto points = controlPoints(world);
-    for (const char* op : {"ResetLevel", "Play", "NextLevel"})
+    for (const char* op : {"ResetLevel", "Play", "NextLevel", "CloseAd"})
       if (const auto it = points.find(op); it != points.end()) {
         at_ = it->second;
         world.input().setPointer({true, at_});
@@ -109,16 +113,24 @@ platform::FrameTimes runSpawnerWindow(platform::GlfwWindow& window, engine::Runt
 }  // namespace
 
 int runDesktopApp(const Options& options) {
+  const std::string prefsPath = options.prefsPath.empty() ? engine::FilePrefs::defaultPath() : options.prefsPath;
   WorldSetup setup;  // outlives the world that points into it
-  setup.prefs = WorldSetup::fileAt(options.prefsPath.empty() ? engine::FilePrefs::defaultPath() : options.prefsPath);
+  setup.prefs = WorldSetup::fileAt(prefsPath);
   setup.seed = options.seed;
   setup.echoLog = true;
   setup.platform = engine::RuntimePlatform::Desktop;
   engine::Renderer renderer;
   engine::AudioDevice audio;
   engine::Runtime runtime(renderer, audio);
+  // The analytics lines go beside the prefs file.
+  platform::FileAnalytics analytics((std::filesystem::path(prefsPath).parent_path() / "analytics.jsonl").string(),
+                                    runtime.world().log());
+  setup.analyticsSink = &analytics;
   // Set up before the window opens, so a path that cannot hold the store stops here.
   if (!setup.apply(runtime.world())) return 2;
+  // Declared after the runtime, so it goes first: its requests still running end before the world.
+  GameServices services(runtime.world(),
+                        {options.adsFail, options.remoteConfig.empty() ? defaultRemoteConfig() : options.remoteConfig});
   platform::GlfwWindow window;
   if (!window.open({})) return 1;
   const bool spawnerMode = options.mode == "spawner";

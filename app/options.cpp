@@ -34,10 +34,12 @@ constexpr double kMinDt = 0.001, kMaxDt = 0.1;
 const char* usage() {
   return "usage: fizzjet [--prefs FILE] [--frames N] [--inspector] [--mode main|spawner] [--beat-play | --autoplay "
          "[--levels N]]\n"
+         "               [--ads ok|fail] [--remote-config FILE|URL]\n"
          "       fizzjet --headless [--frames N] [--dt SECONDS] [--seed N] [--prefs FILE]\n"
          "       fizzjet --headless --scene NAME --script SCRIPT.json --report REPORT.json\n"
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
-         "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L]\n"
+         "               [--ads ok|fail] [--remote-config FILE|URL]\n"
+         "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L] [--ads ok|fail]\n"
          "       fizzjet --headless --flight\n"
          "       fizzjet --headless --new-player [--seed S]\n"
          "       fizzjet --headless --autoplay --mode spawner [--levels N] [--seed S] [--prefs FILE]\n"
@@ -123,6 +125,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       if (!value(o.script)) return std::nullopt;
     } else if (a == "--report") {
       if (!value(o.report)) return std::nullopt;
+    } else if (a == "--ads") {
+      if (!value(v)) return std::nullopt;
+      if (v != "ok" && v != "fail") {
+        error = "--ads takes ok or fail, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.adsFail = v == "fail";
+    } else if (a == "--remote-config") {
+      if (!value(o.remoteConfig)) return std::nullopt;
     } else if (a == "--check-scene") {
       if (!value(o.checkScene)) return std::nullopt;
     } else {

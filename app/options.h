@@ -25,6 +25,8 @@ struct Options {
   std::string mode = "main";  // --mode main|spawner: which game mode the window, page or bot opens
   int levels = 1;             // --levels N
   int startLevel = -1;        // --start-level L
+  bool adsFail = false;       // --ads fail (or ok, the default): the simulated ads network fails every load and show
+  std::string remoteConfig;   // --remote-config FILE|URL: where remote configuration comes from
   bool help = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include "app/game_setup.h"
 #include "app/prefs_file.h"
+#include "app/services_setup.h"
 #include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/inspector.h"
 #include "engine/scene/scene_path.h"
 #include "engine/services/analytics.h"
+#include "engine/services/simulated_ads.h"
 #include "engine/services/vibrator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -94,6 +96,12 @@ std::string checkPointer(const Json& step) {
   return "pointer: expected [x, y] in interface units, got " + describe(v);
 }
 
+std::string checkAd(const Json& step) {
+  const Json& v = step["ad"];
+  if (v.is_string() && (v == "reward" || v == "close" || v == "fail" || v == "ok")) return {};
+  return "ad: expected \"reward\", \"close\", \"fail\" or \"ok\", got " + describe(v);
+}
+
 // Frames that cover a span of seconds at the frame time.
 long long framesFor(double seconds, double dt) { return static_cast<long long>(std::ceil(seconds / dt - 1e-9)); }
 
@@ -115,7 +123,7 @@ bool parsePref(const std::string& text, engine::Prefs::Value& out) {
 
 class Scenario {
  public:
-  Scenario(engine::World& world, double dt) : world_(world), dt_(dt) {}
+  Scenario(engine::World& world, double dt, engine::SimulatedAds& ads) : world_(world), dt_(dt), ads_(ads) {}
 
   // Checks every step, then runs them; false when one is malformed or failed (error() says why).
   bool run(const Json& steps) {
@@ -197,6 +205,37 @@ class Scenario {
   bool runUntil(const Json& step, std::string& error) {
     return until(step["until"], step["timeout"].get<double>(), error);
   }
+  bool runAd(const Json& step, std::string& error) { return ad(step["ad"].get<std::string>(), error); }
+
+  // Ad outcomes: "reward" watches the rewarded video on screen to its end and
+  // waits until its reward has been paid out; "close" waits until the
+  // full-screen ad on screen can be closed and closes it (a rewarded video at
+  // once, for no reward); "fail" and "ok" make the network fail every later
+  // load and show, or work again.
+  bool ad(const std::string& what, std::string& error) {
+    if (what == "fail" || what == "ok") {
+      ads_.setFailing(what == "fail");
+      return true;
+    }
+    // A video asked for in the last frame opens at the next one.
+    for (int i = 0; i < 2 && !ads_.fullScreenUp(); ++i) frames(1);
+    if (!ads_.fullScreenUp())
+      return (error = "no full-screen ad is on screen (none was loaded, or the network fails)", false);
+    if (what == "close") {
+      const long long limit = framesFor(ads_.settings().interstitialSeconds + 1, dt_);
+      for (long long i = 0; i < limit && !ads_.closable(); ++i) frames(1);
+      ads_.close();
+      frames(1);
+      return true;
+    }
+    if (!ads_.rewardedUp())
+      return (error = "the ad on screen is an interstitial, which pays no reward; close it", false);
+    const long long limit = framesFor(ads_.settings().rewardedSeconds + 1, dt_);
+    for (long long i = 0; i < limit && ads_.fullScreenUp(); ++i) frames(1);
+    frames(framesFor(kRewardDelay, dt_) + 1);  // the placement pays half a second of game time after the reward
+    return true;
+  }
+  static constexpr double kRewardDelay = 0.5;
 
   // Presses and releases the pointer over the button's centre, one frame
   // each, after checking that a pointer there would reach it.
@@ -338,6 +377,7 @@ class Scenario {
 
   engine::World& world_;
   double dt_;
+  engine::SimulatedAds& ads_;
   bool held_ = false;
   engine::Vec2 position_;
   Json error_;
@@ -354,6 +394,7 @@ const Scenario::StepKind Scenario::kSteps[] = {
     {"set", nullptr, checkSet, &Scenario::runSet},              // sets fields
     {"pointer", nullptr, checkPointer, &Scenario::runPointer},  // moves the pointer
     {"inspect", nullptr, checkInspect, &Scenario::runInspect},  // an edit as the inspector makes it
+    {"ad", nullptr, checkAd, &Scenario::runAd},                 // an outcome of the ads network
 };
 
 const Scenario::StepKind* Scenario::kindOf(const Json& step) {
@@ -504,9 +545,11 @@ int runScenario(const Options& o) {
   engine::World world;
   if (!setup.apply(world)) return 2;
   if (const std::string bad = writePrefOverrides(o, world.prefs()); !bad.empty()) return badUse(bad);
+  GameServices services(world, {o.adsFail, o.remoteConfig});
   if (!loadNamedScene(world, o.scene)) return 2;
 
-  Scenario scenario(world, o.dt);
+  services.settleFetches();  // remote values reach the game at its first frame, every run
+  Scenario scenario(world, o.dt, services.ads());
   const bool ok = scenario.run(steps);
   Json report = scenarioReport(world, *setup.analytics(), *setup.haptics());
   if (!ok) report["error"] = scenario.error();

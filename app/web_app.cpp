@@ -8,12 +8,14 @@
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
+#include "app/services_setup.h"
 #include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
 #include "engine/render/device/audio_device.h"
 #include "engine/render/device/renderer.h"
 #include "engine/render/runtime.h"
+#include "engine/services/simulated_ads.h"
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
 #include "engine/ui/rect_transform.h"
@@ -24,6 +26,7 @@
 #include "game/runner/Player.h"
 #include "game/spawner_mode/Menu.h"
 #include "game/spawner_mode/PlayerController.h"
+#include "platform/web/web_analytics.h"
 #include "platform/web/web_loop.h"
 #include "platform/web/web_prefs.h"
 #include "platform/web/web_vibrator.h"
@@ -124,6 +127,11 @@ std::string stateJson(engine::World& world) {
     const engine::Vec3 at = runner->object().position();
     state["walker"] = {{"position", {at.x, at.y, at.z}}, {"direction", runner->direction}};
   }
+  if (const auto* ads = world.findSystem<engine::SimulatedAds>())
+    state["ads"] = {{"banner", ads->bannerUp()},
+                    {"fullScreen", ads->fullScreenUp()},
+                    {"rewarded", ads->rewardedUp()},
+                    {"closable", ads->closable()}};
   state["balance"] = game::Store::m_diamondsAmount;
   return state.dump();
 }
@@ -151,6 +159,13 @@ engine::Runtime& pageRuntime() {
   return runtime;
 }
 
+// "?ads=fail" on the page's address makes the ads network fail every load and show.
+bool adsFail() {
+  // clang-format off
+  return EM_ASM_INT({ return new URLSearchParams(location.search).get('ads') === 'fail' ? 1 : 0; });
+  // clang-format on
+}
+
 }  // namespace
 
 engine::World& webWorld() { return pageRuntime().world(); }
@@ -169,7 +184,10 @@ int runWebApp(const Options& options) {
   setup.platform =
       platform::hasTouchScreen() ? engine::RuntimePlatform::WebMobile : engine::RuntimePlatform::WebDesktop;
   engine::Runtime& runtime = pageRuntime();
+  static platform::WebAnalytics analytics;
+  setup.analyticsSink = &analytics;
   if (!setup.apply(runtime.world())) return 2;
+  static GameServices services(runtime.world(), {adsFail(), defaultRemoteConfig()});
   runtime.init([](engine::World& world) { startGameAt(world, spawnerMode() ? kSpawnerModeScene : ""); });
   if (const int levels = autoplayLevels()) {
     if (spawnerMode())

@@ -38,6 +38,7 @@ bool WorldSetup::apply(engine::World& world) {
     world.services().set<engine::Vibrator>(haptics_.get());
   }
   if (vibrator) world.services().set<engine::Vibrator>(vibrator);
+  if (analyticsSink) world.services().set<engine::Analytics>(analyticsSink);
   if (platform) world.input().setPlatform(*platform);
   if (seed) world.random().reseed(*seed);
   return true;

@@ -19,11 +19,12 @@ class WorldSetup {
   using MakePrefs = std::function<std::unique_ptr<engine::Prefs>(engine::Log&, std::string& error)>;
 
   // ---- The description; every setting has a default.
-  MakePrefs prefs;                         // the saved progress; none: kept in memory
-  std::optional<unsigned long long> seed;  // none: the world's own seed
-  bool echoLog = false;                    // log lines are printed as they are written
-  bool recordServices = false;             // analytics and haptics are recorded (tools, tests)
-  engine::Vibrator* vibrator = nullptr;    // a backend's own vibrator, over a recording one
+  MakePrefs prefs;                             // the saved progress; none: kept in memory
+  std::optional<unsigned long long> seed;      // none: the world's own seed
+  bool echoLog = false;                        // log lines are printed as they are written
+  bool recordServices = false;                 // analytics and haptics are recorded (tools, tests)
+  engine::Vibrator* vibrator = nullptr;        // a backend's own vibrator, over a recording one
+  engine::Analytics* analyticsSink = nullptr;  // a backend's own analytics, over a recording one
   std::optional<engine::RuntimePlatform> platform;
 
   // Prefs kept in a file; an empty path keeps them in memory.

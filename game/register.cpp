@@ -33,6 +33,15 @@
 #include "game/runner/ForceMeasurer.h"
 #include "game/runner/Player.h"
 #include "game/runner/SodaGlass.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/Banner.h"
+#include "game/services/InAppReviewPlugin.h"
+#include "game/services/InstallAdApp.h"
+#include "game/services/Interstitial.h"
+#include "game/services/LocalAdConfig.h"
+#include "game/services/RemoteAdConfiguration.h"
+#include "game/services/RemoteConfig.h"
+#include "game/services/Rewarded.h"
 #include "game/spawner_mode/AddPlatforms.h"
 #include "game/spawner_mode/AddSpeed.h"
 #include "game/spawner_mode/ChangeDirection.h"
@@ -84,6 +93,15 @@ void registerGameComponents() {
   registry.add<AnimateSceneObject>();
   registry.add<ChangeColorItem>();
   registry.add<ChangeColorSoda>();
+  registry.add<AdmobManager>();
+  registry.add<Banner>();
+  registry.add<Interstitial>();
+  registry.add<Rewarded>();
+  registry.add<RemoteConfig>();
+  registry.add<RemoteAdConfiguration>();
+  registry.add<LocalAdConfig>();
+  registry.add<InstallAdApp>();
+  registry.add<InAppReviewPlugin>();
   registry.add<spawner::StartUp>();
   registry.add<spawner::LevelLoader>();
   registry.add<spawner::Menu>();

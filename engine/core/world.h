@@ -105,6 +105,9 @@ class World {
   const Time& time() const { return time_; }
   void setTimeScale(float scale) { time_.timeScale = scale; }
   void setFixedDeltaTime(float dt) { time_.fixedDeltaTime = dt; }
+  // Sound falls silent while paused (a full-screen ad is up) and comes back after.
+  void setAudioPaused(bool paused) { audioPaused_ = paused; }
+  bool audioPaused() const { return audioPaused_; }
   Input& input() { return input_; }
   const Input& input() const { return input_; }
 
@@ -197,6 +200,7 @@ class World {
   Time time_;
   double accumulator_ = 0;
   bool inFrame_ = false;
+  bool audioPaused_ = false;
   int building_ = 0;
   Input input_;
   Log log_;

@@ -17,6 +17,7 @@ std::string SoundSync::clipName(const SoundClip& clip) {
 
 void SoundSync::update(const World& world, AudioOut& out) {
   for (Track& t : tracks_) t.seen = false;
+  const float gain = world.audioPaused() ? 0.0f : 1.0f;
   world.forEachObject([&](SceneObject& o) {
     SoundSource* s = o.get<SoundSource>();
     if (!s) return;
@@ -29,7 +30,7 @@ void SoundSync::update(const World& world, AudioOut& out) {
     Track& t = *it;
     t.seen = true;
     const bool playing = s->isPlaying() && o.activeInHierarchy();
-    const float volume = s->volume * SoundSource::masterVolume;
+    const float volume = s->volume * SoundSource::masterVolume * gain;
     if (s->playCount() != t.plays) {
       t.plays = s->playCount();
       if (t.voice) out.stop(t.voice);

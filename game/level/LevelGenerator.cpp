@@ -16,6 +16,9 @@
 #include "game/level/GoToPointAutomaticCustom.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/Player.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/Interstitial.h"
+#include "game/services/RemoteConfig.h"
 
 namespace game {
 
@@ -129,6 +132,7 @@ void LevelGenerator::reflect(engine::Reflect<LevelGenerator>& r) {
       .op("duplicateDiamonds", &G::duplicateDiamonds)
       .op("ResetLevel", &G::ResetLevel)
       .op("getReview", &G::getReview)
+      .op("ShowInterstitialAvoidReview", &G::ShowInterstitialAvoidReview)
       .op("SubmitFirebaseEvent", &G::SubmitFirebaseEvent)
       .op("SetSlots", &G::SetSlots)
       .op("deletaAllCoins", &G::deletaAllCoins)
@@ -222,7 +226,23 @@ void LevelGenerator::ResetLevel() {
   }
 }
 
-void LevelGenerator::getReview() { startSequence("LetReview", LetReview()); }
+void LevelGenerator::getReview() {
+  // One prompt pays once: a second tap while the first waits, or a call after
+  // the reward was paid, does nothing.
+  if (runningSequences("LetReview") > 0 || world().prefs().getInt("reviewApp") == 1) return;
+  startSequence("LetReview", LetReview());
+}
+
+void LevelGenerator::ShowInterstitialAvoidReview() {
+  const RemoteConfig* remote = world().findFirst<RemoteConfig>();
+  if (CurrentLevel < 2 && !(remote && remote->VALUE_Show_Interstitial_On_FirstLevels != 0)) return;
+  const AdmobManager* manager = world().findFirst<AdmobManager>();
+  if (!manager || !manager->InterstitialAd) {
+    world().log().write("LevelGenerator: no AdmobManager with an interstitial in the scene; no interstitial");
+    return;
+  }
+  manager->InterstitialAd->ShowByOffestTime();
+}
 
 engine::Sequence LevelGenerator::LetReview() {
   co_await engine::wait(2);

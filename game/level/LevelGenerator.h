@@ -91,7 +91,10 @@ class LevelGenerator : public engine::Component {
   void NextLevel();          // pays the reward and builds the next level
   void duplicateDiamonds();  // triples the reward, then NextLevel
   void ResetLevel();         // rebuilds the same level
-  void getReview();          // starts LetReview
+  void getReview();          // starts LetReview, once per prompt
+  // Asks the interstitial placement for a time-paced ad, from the third level
+  // on or when remote configuration allows it on the first two.
+  void ShowInterstitialAvoidReview();
   void SubmitFirebaseEvent(std::string EventName);
   void SetSlots();        // every slot image shows spriteLocked
   void deletaAllCoins();  // destroys the flying diamonds (an operation by this spelling)

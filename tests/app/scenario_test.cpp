@@ -115,7 +115,7 @@ TEST_F(ScenarioTest, BadStepIsReportedWithItsIndex) {
   };
   const Case cases[] = {
       {R"([{"frames": 1}, {"frame": 2}])", 1,
-       "a step needs one of frames, seconds, press, tap, call, until, set, pointer, inspect"},
+       "a step needs one of frames, seconds, press, tap, call, until, set, pointer, inspect, ad"},
       {R"([{"frames": 1}, {"frames": 1, "tap": "Canvas/Play"}])", 1,
        "a step has one action, not both \"frames\" and \"tap\""},
       {R"([{"seconds": -1}])", 0, "seconds: expected a number from 0, got an integer -1"},

@@ -50,6 +50,9 @@ xvfb-run -a -s "-screen 0 720x1280x24" build/desktop/app/fizzjet --prefs "$prefs
 won=$(grep -E '^autoplay: level 0 won and continued, reward [1-9][0-9]*, balance [1-9][0-9]*, next level 1$' "$out/desktop-autoplay.log") ||
   { echo "FAIL: no level won and continued in the window"; cat "$out/desktop-autoplay.log"; exit 1; }
 grep -q '"LEVEL": 1' "$prefs/prefs.json" || { echo "FAIL: the won level is not saved"; cat "$prefs/prefs.json"; exit 1; }
+# The analytics lines go beside the prefs file as they are logged.
+grep -q '"name":"LevelCompleted_11"' "$prefs/analytics.jsonl" ||
+  { echo "FAIL: the completed level is not in the analytics file"; cat "$prefs/analytics.jsonl" 2>&1; exit 1; }
 echo "desktop: $won ($(grep '^desktop:' "$out/desktop-autoplay.log"))"
 
 # The bridge-building mode in the window: the bot builds its way through the
@@ -68,11 +71,11 @@ echo '{"floats": {}, "ints": {"GAMEMONEY": 800}}' >"$prefs/prefs.json"
 xvfb-run -a -s "-screen 0 720x1280x24" sh -c "
   build/desktop/app/fizzjet --prefs '$prefs/prefs.json' > '$out/desktop-shop.log' 2>&1 & app=\$!
   sleep 2
-  xdotool mousemove 95 915 click 1; sleep 0.5      # SHOP
+  xdotool mousemove 95 842 click 1; sleep 0.5      # SHOP
   xdotool mousemove 105 515 click 1; sleep 1       # the top hat
   import -window root png24:'$out/desktop-store.png'
-  xdotool mousemove 270 920 click 1; sleep 0.5     # BACK
-  xdotool mousemove 270 915 click 1; sleep 0.5     # POWER
+  xdotool mousemove 270 840 click 1; sleep 0.5     # BACK
+  xdotool mousemove 270 842 click 1; sleep 0.5     # POWER
   xdotool mousemove 270 475 click 1; sleep 1       # the first upgrade
   import -window root png24:'$out/desktop-upgrades.png'
   kill \$app; wait \$app 2>/dev/null || true"

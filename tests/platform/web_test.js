@@ -2,12 +2,13 @@
 // loads and draws the menu, a tap on the play control starts the run, a held
 // finger makes the bottle climb and lifting it makes it fall, saved values
 // come back after a reload, a hidden page stands still, a lost GL context
-// comes back, the page loads again offline, and on a fresh page the bot
-// (?autoplay) wins a level, opens the chest room's chests and declines more keys,
-// and leaves the continue to a real tap; a hat and an upgrade bought by touch
-// survive a reload; a level of the bridge-building mode (?mode=spawner) is won
-// by touch alone. Prints what the page
-// downloads and how soon the first frame is drawn.
+// comes back, a banner shows and a crashed run goes on after a rewarded video,
+// the page loads again offline, and on a fresh page the bot (?autoplay) wins a
+// level, opens the chest room's chests and declines more keys, and leaves the
+// triple control to a real tap whose rewarded video pays three times the plate;
+// a hat and an upgrade bought by touch survive a reload; a level of the
+// bridge-building mode (?mode=spawner) is won by touch alone. Prints what the
+// page downloads and how soon the first frame is drawn.
 'use strict';
 const path = require('path');
 const fs = require('fs');
@@ -192,6 +193,22 @@ async function tapAt(page, point, what) {
     await later(page, 5);
     await expectDrawn(page, 'web-restored.png');
 
+    // -- Ads: a banner along the bottom; after a crash the continue control plays a
+    //    rewarded video, a full-screen overlay, whose reward takes the run up again.
+    assert((await state(page)).ads.banner, 'the banner shows');
+    const crashed = await until(page, 'the game-over panel after a crash',
+                                (s) => s.panels.gameOverPanel && s.controls.UserChoseToWatchAd, 60000);
+    await expectDrawn(page, 'web-gameover.png');
+    const watch = await controlAt(page, crashed, 'UserChoseToWatchAd');
+    await page.touchscreen.tap(watch.x, watch.y);
+    await until(page, 'the rewarded video after the tap on continue', (s) => s.ads.rewarded);
+    await page.screenshot({ path: path.join(shots, 'web-rewarded.png') });
+    const resumed = await until(page, 'the run goes on after the video', (s) => !s.ads.fullScreen && s.runner.isPlaying
+                                && !s.panels.gameOverPanel, 15000);
+    assert(resumed.panels.gamePanel, 'the game panel is back after the continue');
+    assert(log.some((l) => l.startsWith('analytics {"name":"AdRewardedContinueGame"')),
+           `the continue is logged to the console:\n${log.join('\n')}`);
+
     // -- Figures: everything the page downloaded, raw and gzip.
     let raw = 0, gz = 0;
     const rows = [];
@@ -258,10 +275,13 @@ async function tapAt(page, point, what) {
     await bot.waitForTimeout(1000);  // the bot leaves the continue control alone
     const waiting = await state(bot);
     assert(waiting.panels.levelCompletedPanel && waiting.CurrentLevel === 0, 'the bot does not press continue itself');
-    const next = await controlAt(bot, waiting, 'NextLevel');
-    await bot.touchscreen.tap(next.x, next.y);
-    const after = await until(bot, 'the next level after the tap on continue', (s) => s.CurrentLevel === 1);
-    assert.strictEqual(after.balance, waiting.balance + waiting.lastAmount, 'the continue pays the reward into the balance');
+    await expectDrawn(bot, 'web-levelcomplete.png');
+    // The triple control plays a rewarded video; its reward pays three times the plate.
+    const triple = await controlAt(bot, waiting, 'UserChoseToWatchAd');
+    await bot.touchscreen.tap(triple.x, triple.y);
+    await until(bot, 'the rewarded video after the tap on triple', (s) => s.ads.rewarded);
+    const after = await until(bot, 'the next level after the video', (s) => s.CurrentLevel === 1, 15000);
+    assert.strictEqual(after.balance, waiting.balance + 3 * waiting.lastAmount, 'the video triples the reward paid');
     assert.strictEqual(after.prefs.GAMEMONEY, after.balance, 'the balance is saved');
     assert.strictEqual(after.prefs.LEVEL, 1, 'the won level is saved');
     await until(bot, 'the menu of the next level', (s) => s.panels.menuPanel && !s.panels.levelCompletedPanel
@@ -275,7 +295,7 @@ async function tapAt(page, point, what) {
     const reloaded = await until(bot, 'the level counter after a reload', (s) => s.CurrentLevel !== undefined);
     assert.strictEqual(reloaded.prefs.LEVEL, 1, 'the saved "LEVEL" survives a reload');
     assert.strictEqual(reloaded.CurrentLevel, 1, 'the game starts at the next level after a reload');
-    console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; reward ${waiting.lastAmount}, balance ${after.balance}`);
+    console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; reward ${waiting.lastAmount} tripled, balance ${after.balance}`);
     await fresh.close();
 
     // -- Bridge Run on a fresh page, won by touch: a tap on play, a finger held on the

@@ -17,6 +17,9 @@
 #include "game/register.h"
 #include "game/runner/CameraFollow.h"
 #include "game/runner/Player.h"
+#include "game/services/AdmobManager.h"
+#include "game/services/Interstitial.h"
+#include "game/services/RemoteConfig.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -544,6 +547,7 @@ TEST_F(LevelGeneratorTest, ReviewRewardPaysFiveHundredAndHidesTheControlForGood)
   });
   g->getReview();
   world.frame(1.0);
+  g->getReview();  // a second tap while the first waits pays nothing more
   EXPECT_TRUE(course.review->activeSelf());
   EXPECT_EQ(game::Store::m_diamondsAmount, 0);
   world.frame(1.1);
@@ -552,6 +556,31 @@ TEST_F(LevelGeneratorTest, ReviewRewardPaysFiveHundredAndHidesTheControlForGood)
   EXPECT_EQ(game::Store::m_diamondsAmount, 500);
   EXPECT_EQ(world.prefs().getInt("GAMEMONEY"), 500);
   EXPECT_EQ(sound->playCount(), 1);
+  g->getReview();
+  world.frame(2.1);
+  EXPECT_EQ(game::Store::m_diamondsAmount, 500);
+}
+
+TEST_F(LevelGeneratorTest, InterstitialsBetweenLevelsWaitForTheThirdLevelUnlessRemoteConfigAllows) {
+  struct Case {
+    int level;
+    int remoteFirstLevels;
+    bool asks;
+  };
+  for (const Case c :
+       {Case{0, 0, false}, Case{1, 0, false}, Case{0, 1, true}, Case{1, 1, true}, Case{2, 0, true}, Case{7, 0, true}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", remote " + std::to_string(c.remoteFirstLevels));
+    engine::World w;
+    Course course(w);
+    w.create("RemoteConfig")->add<game::RemoteConfig>()->VALUE_Show_Interstitial_On_FirstLevels = c.remoteFirstLevels;
+    auto* inter = w.create("Interstitial")->add<game::Interstitial>();
+    inter->secondsToShow = 30;  // a request finds the whole interval elapsed
+    w.create("Manager")->add<game::AdmobManager>();
+    LevelGenerator* g = course.make();
+    g->CurrentLevel = c.level;
+    g->ShowInterstitialAvoidReview();
+    EXPECT_EQ(inter->offestTime == 30, c.asks);
+  }
 }
 
 TEST_F(LevelGeneratorTest, SubmitFirebaseEventLogsTheGivenName) {

@@ -1,0 +1,12 @@
+// The page's HTTP and links: the browser's fetch, and window.open.
+#include "app/services_setup.h"
+#include "platform/web/web_http.h"
+#include "platform/web/web_url_opener.h"
+
+namespace app {
+
+std::unique_ptr<engine::Http> makeHttp() { return std::make_unique<platform::WebHttp>(); }
+
+std::unique_ptr<engine::UrlOpener> makeUrlOpener(engine::World&) { return std::make_unique<platform::WebUrlOpener>(); }
+
+}  // namespace app

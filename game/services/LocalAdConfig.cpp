@@ -1,0 +1,75 @@
+#include "game/services/LocalAdConfig.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "engine/core/world.h"
+#include "engine/media/texture.h"
+#include "engine/services/frame_queue.h"
+#include "engine/services/http.h"
+#include "engine/services/image_decode.h"
+#include "engine/ui/raw_image.h"
+#include "game/services/InstallAdApp.h"
+#include "game/services/RemoteAdConfiguration.h"
+
+namespace game {
+
+void LocalAdConfig::reflect(engine::Reflect<LocalAdConfig>& r) {
+  r.FIZZ_FIELD(LocalAdConfig::remoteConfig)
+      .FIZZ_FIELD(LocalAdConfig::content)
+      .FIZZ_FIELD(LocalAdConfig::ad_video)
+      .FIZZ_FIELD(LocalAdConfig::ad_button)
+      .FIZZ_FIELD(LocalAdConfig::initialized);
+}
+
+void LocalAdConfig::onCreated() {
+  if (content) content->setActive(false);
+  remoteConfig = object().get<RemoteAdConfiguration>();
+  if (!remoteConfig)
+    world().log().write("LocalAdConfig on " + object().path() + ": no RemoteAdConfiguration beside it");
+}
+
+void LocalAdConfig::onFrame() {
+  if (initialized || !remoteConfig || remoteConfig->VALUE_ID_IMAGE.empty() || remoteConfig->VALUE_ID_GAMEURL.empty())
+    return;
+  world().log().write("Loading Image...");
+  initialized = true;
+  startSequence("DownloadImage", DownloadImage(remoteConfig->VALUE_ID_IMAGE));
+  if (ad_button) ad_button->gameURL = remoteConfig->VALUE_ID_GAMEURL;
+  if (content) content->setActive(true);
+}
+
+engine::Sequence LocalAdConfig::DownloadImage(std::string MediaUrl) {
+  engine::Http* http = world().services().get<engine::Http>();
+  if (!http) {
+    world().log().write(MediaUrl + ": no HTTP in this build");
+    co_return;
+  }
+  engine::HttpRequest request;
+  request.url = MediaUrl;  // at most 2 MiB, 5 s
+  // The answer may come on another thread; it is handed over to this one.
+  auto answer = std::make_shared<std::optional<engine::HttpResponse>>();
+  engine::FrameQueue* queue = &world().system<engine::FrameQueue>();
+  http->get(request, [queue, answer](engine::HttpResponse response) {
+    queue->post([answer, response = std::move(response)]() mutable { *answer = std::move(response); });
+  });
+  // Kept in a named local: GCC 12 mishandles a capturing lambda temporary in a
+  // co_await expression (AddressSanitizer sees a use after free).
+  const std::function<bool()> arrived = [answer] { return answer->has_value(); };
+  co_await engine::waitUntil(arrived);
+  const engine::HttpResponse& response = **answer;
+  if (!response.ok()) {
+    world().log().write(engine::describeFailure(request, response));
+    co_return;
+  }
+  if (!downloaded_) downloaded_ = world().assets().add<engine::Texture>("CrossPromotion:" + object().path());
+  std::string why;
+  if (!engine::decodeImage(response.body, *downloaded_, why)) {
+    world().log().write(MediaUrl + ": " + why);
+    co_return;
+  }
+  if (ad_video) ad_video->texture = downloaded_;
+}
+
+}  // namespace game
