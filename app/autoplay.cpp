@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <map>
 #include <memory>
@@ -718,6 +719,7 @@ int runAutoplay(const Options& o) {
   Bot bot(world, o.dt, services.ads(), *setup.analytics());
   bot.begin(*level);
   const auto wallStart = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   const double gameStart = world.time().time;
   int played = 0;
   for (; played < o.levels; ++played) {
@@ -732,6 +734,7 @@ int runAutoplay(const Options& o) {
     }
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;  // on a busy machine, the fairer figure
   const double game = world.time().time - gameStart;
   std::printf(
       "autoplay: won %d of %d levels; LEVEL %d, GAMEMONEY %d (rewards paid %lld, chest prizes %lld, spent %lld), SLOTS "
@@ -742,8 +745,10 @@ int runAutoplay(const Options& o) {
       "autoplay: ads %s: %d rewarded videos watched, paying %d continues and %d tripled rewards; %d interstitials\n",
       o.adsFail ? "failing" : "working", bot.videos(), bot.continuesPaid(), bot.triplesPaid(), bot.interstitials());
   std::printf("autoplay: invariants %s\n", bot.invariantsHeld() ? "held" : "BROKEN");
-  std::printf("autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second\n", game, wall,
-              wall > 0 ? game / wall : 0.0);
+  std::printf(
+      "autoplay: %.1f game seconds in %.2f wall seconds, %.0f game seconds per second (%.2f CPU seconds, %.0f per CPU "
+      "second)\n",
+      game, wall, wall > 0 ? game / wall : 0.0, cpu, cpu > 0 ? game / cpu : 0.0);
   const bool saved = prefsSaved(world);
   return bot.won() == o.levels && bot.invariantsHeld() && saved ? 0 : 1;
 }

@@ -126,6 +126,9 @@ struct ComponentType {
   std::vector<OpInfo> ops;
   std::vector<StaticInfo> statics;
   bool oneOfAKind = false;  // a scene holds at most one; the loader refuses a second
+  // Whether the kind has its own per-frame and per-step callbacks; the loop
+  // calls only those that do.
+  bool onFrame = true, onPhysicsStep = true;
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
 };
@@ -252,6 +255,8 @@ void Registry::add() {
   t->name = T::kKind;
   t->create = [] { return std::make_unique<T>(); };
   t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  t->onFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+  t->onPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
   Reflect<T> r(*t);
   T::reflect(r);
   types_[T::kKind] = std::move(t);

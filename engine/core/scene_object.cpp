@@ -14,6 +14,7 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::touch() {
+  localStamp_ = ++world_->transformStamp_;
   if (touched_ || !world_->watchingTransforms_) return;
   touched_ = true;
   world_->touched_.push_back(this);
@@ -38,21 +39,50 @@ void SceneObject::setActive(bool on) {
   world_->refreshActivation(*this);
 }
 
-Vec3 SceneObject::position() const { return parent_ ? parent_->transformPoint(localPos_) : localPos_; }
+Vec3 SceneObject::position() const { return worldCached().position; }
 
 void SceneObject::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+Quat SceneObject::rotation() const { return worldCached().rotation; }
 
 void SceneObject::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q); }
 
-Vec3 SceneObject::lossyScale() const { return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vec3 SceneObject::lossyScale() const { return worldCached().scale; }
 
-Vec3 SceneObject::transformPoint(Vec3 local) const { return position() + rotation() * scale(lossyScale(), local); }
+const SceneObject::WorldTransform& SceneObject::worldCached() const {
+  const WorldTransform* above = parent_ ? &parent_->worldCached() : nullptr;
+  const uint64_t aboveStamp = parent_ ? parent_->cachedStamp_ : 0;
+  if (cachedStamp_ == 0 || cachedLocal_ != localStamp_ || cachedAbove_ != aboveStamp) {
+    if (above) {
+      cached_.position = above->position + above->rotation * scale(above->scale, localPos_);
+      cached_.rotation = above->rotation * localRot_;
+      cached_.scale = scale(above->scale, localScale_);
+    } else {
+      cached_ = {localPos_, localRot_, localScale_};
+    }
+    cachedLocal_ = localStamp_;
+    cachedAbove_ = aboveStamp;
+    cachedStamp_ = ++world_->transformStamp_;
+  }
+  return cached_;
+}
+
+void SceneObject::worldTransform(Vec3& position, Quat& rotation, Vec3& scaling) const {
+  const WorldTransform& w = worldCached();
+  position = w.position;
+  rotation = w.rotation;
+  scaling = w.scale;
+}
+
+Vec3 SceneObject::transformPoint(Vec3 local) const {
+  const WorldTransform& w = worldCached();
+  return w.position + w.rotation * scale(w.scale, local);
+}
 
 Vec3 SceneObject::inverseTransformPoint(Vec3 w) const {
-  const Vec3 r = rotation().conjugate() * (w - position());
-  const Vec3 s = lossyScale();
+  const WorldTransform& t = worldCached();
+  const Vec3 r = t.rotation.conjugate() * (w - t.position);
+  const Vec3 s = t.scale;
   auto safe = [](float v, float d) { return std::fabs(d) > 1e-12f ? v / d : 0.0f; };
   return {safe(r.x, s.x), safe(r.y, s.y), safe(r.z, s.z)};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ class SceneObject : public Tracked {
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
   Vec3 lossyScale() const;
+  // World position, rotation and scale at once, in one walk up the parents.
+  void worldTransform(Vec3& position, Quat& rotation, Vec3& scaling) const;
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
@@ -119,6 +122,17 @@ class SceneObject : public Tracked {
   Quat localRot_;
   Vec3 localScale_ = Vec3::one();
   SceneObject* parent_ = nullptr;
+  // The world transform last worked out, good while neither the local
+  // transform (localStamp_) nor the one above (its cachedStamp_) has changed.
+  struct WorldTransform {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  const WorldTransform& worldCached() const;
+  uint64_t localStamp_ = 0;
+  mutable WorldTransform cached_;
+  mutable uint64_t cachedStamp_ = 0, cachedLocal_ = 0, cachedAbove_ = 0;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

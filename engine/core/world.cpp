@@ -67,6 +67,7 @@ SceneObject* World::clone(const SceneObject& original, Vec3 position, Quat rotat
     root = copyTree(original, nullptr);
     root->localPos_ = position;
     root->localRot_ = rotation.normalized();
+    root->localStamp_ = ++transformStamp_;
   }
   activate(*root);
   return root;
@@ -86,6 +87,7 @@ SceneObject* World::copyTree(const SceneObject& original, SceneObject* parent) {
     dst->localPos_ = src.localPos_;
     dst->localRot_ = src.localRot_;
     dst->localScale_ = src.localScale_;
+    dst->localStamp_ = ++transformStamp_;
     for (const auto& c : src.components_) {
       if (c->destroyed_) continue;
       const ComponentType* type = c->type();
@@ -186,6 +188,16 @@ void World::componentAdded(Component& c) {
   }
   c.slot_ = components_.size();
   components_.push_back(&c);
+  unstarted_.push_back(&c);
+  const ComponentType* type = c.type();  // kinds not registered (some tests' own) get both calls
+  if (!type || type->onFrame) {
+    c.frameSlot_ = framers_.size();
+    framers_.push_back(&c);
+  }
+  if (!type || type->onPhysicsStep) {
+    c.stepSlot_ = steppers_.size();
+    steppers_.push_back(&c);
+  }
   if (building_ == 0) refreshActivation(c.object());
 }
 
@@ -222,14 +234,18 @@ void World::refreshActivation(SceneObject& root) {
 // ---- Loop -------------------------------------------------------------------
 
 void World::runFirstFrames() {
-  const size_t n = components_.size();
+  const size_t n = unstarted_.size();  // those added by a first frame wait for the next pass
+  bool started = false;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && !c->started_ && c->live_) {
+    Component* c = unstarted_[i];
+    if (c && c->live_) {
+      unstarted_[i] = nullptr;
       c->started_ = true;
+      started = true;
       c->onFirstFrame();
     }
   }
+  if (started) unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
 }
 
 void World::frame(double realDt) {
@@ -258,9 +274,9 @@ void World::frame(double realDt) {
     accumulator_ -= time_.fixedDeltaTime;
     time_.inPhysicsStep = true;
     time_.deltaTime = time_.fixedDeltaTime;
-    const size_t n = components_.size();
+    const size_t n = steppers_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = components_[i];
+      Component* c = steppers_[i];
       if (c && c->live_ && c->started_) c->onPhysicsStep();
     }
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->physicsStep(time_.fixedDeltaTime);
@@ -270,9 +286,9 @@ void World::frame(double realDt) {
   }
 
   runFirstFrames();
-  const size_t n = components_.size();
+  const size_t n = framers_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = framers_[i];
     if (c && c->live_ && c->started_) c->onFrame();
   }
 
@@ -299,6 +315,12 @@ void World::finishComponent(Component& c) {
   for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->componentDestroyed(c);
   c.destroyed_ = true;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  if (c.frameSlot_ < framers_.size() && framers_[c.frameSlot_] == &c) framers_[c.frameSlot_] = nullptr;
+  if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_] == &c) steppers_[c.stepSlot_] = nullptr;
+  if (!c.started_) {
+    const auto it = std::find(unstarted_.rbegin(), unstarted_.rend(), &c);
+    if (it != unstarted_.rend()) *it = nullptr;
+  }
 }
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& o) {
@@ -347,9 +369,16 @@ void World::destroyPending() {
 }
 
 void World::compact() {
-  if (std::find(components_.begin(), components_.end(), nullptr) == components_.end()) return;
-  components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-  for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+  unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
+  compactList(components_, &Component::slot_);
+  compactList(framers_, &Component::frameSlot_);
+  compactList(steppers_, &Component::stepSlot_);
+}
+
+void World::compactList(std::vector<Component*>& list, size_t Component::*slot) {
+  if (std::find(list.begin(), list.end(), nullptr) == list.end()) return;
+  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+  for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
 }
 
 // ---- Sequences --------------------------------------------------------------

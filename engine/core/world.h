@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,13 +184,16 @@ class World {
   void setLive(Component& c, bool live);
   void runFirstFrames();
   void compact();
+  static void compactList(std::vector<Component*>& list, size_t Component::*slot);
   void doLoad(int buildIndex);
   std::unique_ptr<SceneObject> detach(SceneObject& o);
   void forgetTouched(SceneObject& o);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> templates_;
-  std::vector<Component*> components_;  // creation order; null once destroyed
+  std::vector<Component*> components_;          // creation order; null once destroyed
+  std::vector<Component*> framers_, steppers_;  // those of kinds with onFrame, onPhysicsStep; creation order
+  std::vector<Component*> unstarted_;  // live ones waiting for their first frame, creation order; null once done
   std::vector<std::unique_ptr<Running>> running_;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
@@ -197,6 +201,8 @@ class World {
   std::unordered_map<std::type_index, System*> systemIndex_;
   std::vector<SceneObject*> touched_;  // see takeTouched
   bool watchingTransforms_ = false;
+  uint64_t transformStamp_ = 0;  // counts changes of local transforms and world transforms worked out
+
   Time time_;
   double accumulator_ = 0;
   bool inFrame_ = false;

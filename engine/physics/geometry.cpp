@@ -42,11 +42,9 @@ Aabb WorldShape::bounds() const {
 }
 
 Placement worldPlacement(const SceneObject& o) {
-  const SceneObject* parent = o.parent();
-  if (!parent) return {o.localPosition(), o.localRotation(), o.localScale()};
-  const Placement p = worldPlacement(*parent);
-  return {p.position + p.rotation * scale(p.scale, o.localPosition()), p.rotation * o.localRotation(),
-          scale(p.scale, o.localScale())};
+  Placement p;
+  o.worldTransform(p.position, p.rotation, p.scale);
+  return p;
 }
 
 Quat rotated(Quat q, Vec3 t) {

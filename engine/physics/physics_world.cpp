@@ -155,6 +155,7 @@ void PhysicsWorld::add(Collider& c) {
   c.wasTrigger_ = c.trigger_;
   resolveBody(c);
   colliders_.push_back(&c);
+  ++colliderObjects_[&c.object()];
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -166,6 +167,7 @@ void PhysicsWorld::remove(Collider& c) {
     c.body_->wakeUp();
   }
   colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+  if (const auto it = colliderObjects_.find(&c.object()); --it->second == 0) colliderObjects_.erase(it);
   c.id_ = 0;
   c.body_ = nullptr;
   c.inTree_ = false;
@@ -278,8 +280,9 @@ void PhysicsWorld::markTouched() {
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
-      for (const auto& comp : o->components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) c->touched_ = true;
+      if (colliderObjects_.count(o))  // most moving objects (the interface, the camera) carry none
+        for (const auto& comp : o->components())
+          if (auto* c = dynamic_cast<Collider*>(comp.get())) c->touched_ = true;
       for (const auto& child : o->children()) stack.push_back(child.get());
     }
   }

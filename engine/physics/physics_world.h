@@ -10,6 +10,7 @@
 // or persist, triggers entered. Everything runs in a fixed order, so the same
 // input gives the same result in every build.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -112,8 +113,9 @@ class PhysicsWorld : public System {
 
   World& world_;
   Vec3 gravity_{0, -9.81f, 0};
-  std::vector<Rigidbody*> bodies_;    // registration order
-  std::vector<Collider*> colliders_;  // registration order, so ascending ids
+  std::vector<Rigidbody*> bodies_;                               // registration order
+  std::vector<Collider*> colliders_;                             // registration order, so ascending ids
+  std::unordered_map<const SceneObject*, int> colliderObjects_;  // registered colliders per object
   uint32_t nextId_ = 1;
   bool treeDirty_ = false;
   physics::StaticTree tree_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -37,8 +39,27 @@ class Probe : public Component {
   }
 };
 
+// Notes its frames in a shared list; Marker inherits that callback, Still has none.
+class Noter : public Component {
+ public:
+  std::vector<std::string>* log = nullptr;
+  void onFrame() override { log->push_back(object().name); }
+};
+class Marker : public Noter {
+  FIZZ_COMPONENT(Marker)
+  static void reflect(Reflect<Marker>&) {}
+};
+class Still : public Component {
+  FIZZ_COMPONENT(Still)
+  static void reflect(Reflect<Still>&) {}
+};
+
 struct WorldTest : ::testing::Test {
-  void SetUp() override { Registry::instance().add<Probe>(); }
+  void SetUp() override {
+    Registry::instance().add<Probe>();
+    Registry::instance().add<Marker>();
+    Registry::instance().add<Still>();
+  }
   World world;
 };
 
@@ -62,6 +83,68 @@ TEST_F(WorldTest, InactiveObjectIsCreatedOnFirstActivation) {
   EXPECT_TRUE(p->calls.empty());
   o->setActive(true);
   EXPECT_EQ(p->calls, (std::vector<std::string>{"created", "enabled"}));
+}
+
+// The loop calls only kinds with per-frame callbacks of their own or from a
+// base between them and Component, still in creation order as objects come
+// and go, and starts a late-activated one exactly once.
+TEST_F(WorldTest, FrameCallbacksKeepCreationOrderAcrossDestroysAndLateStarts) {
+  std::vector<std::string> log;
+  auto make = [&](const char* name) {
+    SceneObject* o = world.create(name);
+    o->add<Still>();
+    o->add<Marker>()->log = &log;
+    return o;
+  };
+  make("a");
+  SceneObject* b = make("b");
+  make("c");
+  SceneObject* late = world.create("late");
+  late->setActive(false);
+  Probe* p = late->add<Probe>();
+  world.frame(0.02);
+  world.destroy(b);
+  world.frame(0.02);
+  make("d");
+  late->setActive(true);
+  world.frame(0.02);
+  world.frame(0.02);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "a", "b", "c", "a", "c", "d", "a", "c", "d"}));
+  EXPECT_EQ(p->calls, (std::vector<std::string>{"created", "enabled", "first", "frame", "frame"}));
+}
+
+// A world transform read once stays right after any change above it: the
+// same chain built afresh in another world, read only at the end, agrees.
+TEST_F(WorldTest, WorldTransformsFollowEveryChangeAbove) {
+  struct Chain {
+    SceneObject *a, *b, *c, *d;
+    explicit Chain(World& w) {
+      a = w.create("a");
+      b = w.create("b", a);
+      c = w.create("c", b);
+      d = w.create("d");
+      a->setLocalPosition({1, 2, 3});
+      b->setLocalEulerAngles({0, 30, 0});
+      c->setLocalPosition({0, 0, 2});
+    }
+  };
+  const std::vector<std::function<void(Chain&)>> edits = {
+      [](Chain& k) { k.a->setLocalPosition({4, 0, 0}); }, [](Chain& k) { k.b->setLocalEulerAngles({10, 60, 0}); },
+      [](Chain& k) { k.a->setLocalScale({2, 1, 3}); },    [](Chain& k) { k.b->setParent(k.d, false); },
+      [](Chain& k) { k.d->setPosition({0, -5, 1}); },     [](Chain& k) { k.c->setRotation(Quat::euler({0, 0, 45})); },
+  };
+  for (size_t n = 1; n <= edits.size(); ++n) {
+    World cachedWorld, freshWorld;
+    Chain cached(cachedWorld), fresh(freshWorld);
+    for (size_t i = 0; i < n; ++i) {
+      (void)cached.c->position();  // the cached chain is read before every edit
+      edits[i](cached);
+      edits[i](fresh);
+    }
+    EXPECT_EQ(cached.c->position(), fresh.c->position()) << "after edit " << n;
+    EXPECT_EQ(cached.c->rotation(), fresh.c->rotation()) << "after edit " << n;
+    EXPECT_EQ(cached.c->lossyScale(), fresh.c->lossyScale()) << "after edit " << n;
+  }
 }
 
 TEST_F(WorldTest, SequenceFirstStepRunsInsideStartAndZeroWaitResumesNextFrame) {
