@@ -7,8 +7,6 @@
 
 #include "engine/physics/capsule_collider.h"
 #include "game/common/tags.h"
-#include "game/level/Movement.h"
-#include "game/level/RotateSceneObject.h"
 
 namespace app {
 
@@ -62,50 +60,47 @@ std::vector<Mover> solidMovers(engine::World& world) {
   std::vector<Mover> out;
   world.forEachObject([&](engine::SceneObject& o) {
     auto* box = o.get<engine::BoxCollider>();
-    if (solid(o, box) && moves(o)) out.push_back({box});
+    if (solid(o, box) && moves(o)) out.push_back({box, o.get<game::Movement>(), o.get<game::RotateSceneObject>()});
   });
   return out;
 }
 
 // Its bounds with its object moved to `coordinate` on the travel axis (when it
 // travels) and turned on for `spinSeconds` (when it spins).
-Box placedBounds(const engine::BoxCollider& box, std::optional<float> coordinate, float spinSeconds) {
-  const engine::SceneObject& o = box.object();
+Box placedBounds(const Mover& m, std::optional<float> coordinate, float spinSeconds) {
+  const engine::SceneObject& o = m.box->object();
   Vec3 local = o.localPosition();
   engine::Quat turn = o.localRotation();
-  if (const auto* move = o.get<game::Movement>(); move && coordinate) {
+  if (const auto* move = m.move.get(); move && coordinate) {
     // The axis is a world axis: shift the world position, then go back to the parent's frame.
     Vec3 world = o.position();
     world[static_cast<int>(move->orientation)] = *coordinate;
     local = o.parent() ? o.parent()->inverseTransformPoint(world) : world;
   }
-  if (const auto* spin = o.get<game::RotateSceneObject>()) turn = turn * engine::Quat::euler(spin->speed * spinSeconds);
-  return boundsOf(box, local, turn);
+  if (const auto* spin = m.spin.get()) turn = turn * engine::Quat::euler(spin->speed * spinSeconds);
+  return boundsOf(*m.box, local, turn);
 }
 
 Box boundsAt(const Mover& m, double time) {
   if (!m.box) return kEmpty;
-  const engine::SceneObject& o = m.box->object();
-  const auto* move = o.get<game::Movement>();
-  const float ahead = static_cast<float>(time - o.world().time().time);
-  return placedBounds(*m.box, move ? std::optional(move->coordinateAt(time)) : std::nullopt, ahead);
+  const auto* move = m.move.get();
+  const float ahead = static_cast<float>(time - m.box->object().world().time().time);
+  return placedBounds(m, move ? std::optional(move->coordinateAt(time)) : std::nullopt, ahead);
 }
 
 Box sweptBounds(const Mover& m) {
   if (!m.box) return kEmpty;
-  const engine::SceneObject& o = m.box->object();
   float turn = 0;  // seconds of one full turn
-  if (const auto* spin = o.get<game::RotateSceneObject>()) {
+  if (const auto* spin = m.spin.get()) {
     const float fastest = std::max({std::fabs(spin->speed.x), std::fabs(spin->speed.y), std::fabs(spin->speed.z)});
     if (fastest > 0) turn = 360 / fastest;
   }
   std::vector<std::optional<float>> stops{std::nullopt};
-  if (const auto* move = o.get<game::Movement>())
-    stops = {move->origin, move->pointB};  // a straight trip between the two
+  if (const auto* move = m.move.get()) stops = {move->origin, move->pointB};  // a straight trip between the two
   constexpr int kTurnSamples = 32;
   Box b = kEmpty;
   for (const auto& stop : stops)
-    for (int i = 0; i <= kTurnSamples; ++i) b = merged(b, placedBounds(*m.box, stop, turn * i / kTurnSamples));
+    for (int i = 0; i <= kTurnSamples; ++i) b = merged(b, placedBounds(m, stop, turn * i / kTurnSamples));
   return b;
 }
 

@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
+#include "game/level/Movement.h"
+#include "game/level/RotateSceneObject.h"
 
 namespace app {
 
@@ -25,6 +27,8 @@ std::vector<Box> solidsOnLine(engine::World& world, float x, float halfWidth);
 // own object, wherever it is now.
 struct Mover {
   engine::Ref<engine::BoxCollider> box;
+  engine::Ref<game::Movement> move;           // null when it does not travel
+  engine::Ref<game::RotateSceneObject> spin;  // null when it does not spin
 };
 std::vector<Mover> solidMovers(engine::World& world);
 // Its bounds at game time `time`, from where its mover will have taken it;
