@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +13,10 @@ class Asset {
  public:
   virtual ~Asset() = default;
   virtual const char* assetType() const = 0;
+  // Reads the files its fields name once the fields are set. dir is the folder
+  // of the scene file that declares it, labelDir the same as messages show it;
+  // each problem is appended as a message that names the file.
+  virtual void loadFiles(const std::string& dir, const std::string& labelDir, std::vector<std::string>& problems) {}
   std::string name;
 };
 

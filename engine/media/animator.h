@@ -2,17 +2,39 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/media/animation_clip.h"
 
 namespace engine {
 
-// A character's animation state machine as the game drives it: named
-// parameters and named clips. The graph that turns them into motion is the
-// backend's; headless keeps the values. A parameter never set reads false/0.
+class Mesh;
+
+// A character's animation state machine, declared in scene data. Each state
+// plays a clip of the model; transitions move between states when the named
+// bool parameters and triggers hold; every change of state cross-fades from
+// the pose shown at that moment over crossFade seconds. The pose moves the
+// objects under the animator named like the clip's nodes (never the
+// animator's own object, which physics and tweens place), every frame in
+// game time, in every build, so it is the same for the same frames.
+//
+//   states:      "Name = Clip" loops the clip; "Name = Clip once" plays it
+//                through and holds its last pose. The first state is where
+//                the machine starts.
+//   transitions: "From -> To: a, !b" fires when a is true (a bool parameter,
+//                or a trigger, which firing consumes) and b false; "@done"
+//                holds once the state's clip has played through. From "*" is
+//                any state but To. The first that holds, in list order, fires;
+//                one per frame.
 class Animator : public Component {
   FIZZ_COMPONENT(Animator)
   static void reflect(Reflect<Animator>& r);
+
+  Mesh* model = nullptr;  // the file whose clips the states play
+  std::vector<std::string> states;
+  std::vector<std::string> transitions;
+  float crossFade = 0.15f;  // seconds
 
   void setBool(const std::string& name, bool value) { bools_[name] = value; }
   bool getBool(const std::string& name) const;
@@ -24,22 +46,73 @@ class Animator : public Component {
   void resetTrigger(const std::string& name) { triggers_.erase(name); }
   bool isTriggerSet(const std::string& name) const { return triggers_.count(name) != 0; }
 
-  void play(std::string clip);  // starts the named clip from its beginning
+  // Cross-fades to the named clip, looping, from its beginning; the clip
+  // already playing goes on undisturbed. A state that plays the clip is
+  // entered, so its transitions apply.
+  void play(std::string clip);
   const std::string& currentClip() const { return clip_; }
   int playCount() const { return plays_; }
+
+  // Where the machine is: the state's name (the clip's for a clip played by
+  // name), seconds since it was entered, and how far the cross-fade into it
+  // has come (1 once it is over).
+  const std::string& currentState() const;
+  float stateTime() const { return time_; }
+  float fadeWeight() const;
 
   const std::map<std::string, bool>& bools() const { return bools_; }
   const std::map<std::string, int>& integers() const { return ints_; }
   const std::map<std::string, float>& floats() const { return floats_; }
   const std::set<std::string>& triggers() const { return triggers_; }
 
+  void validate(std::vector<std::string>& errors) const override;
+  void onFrame() override;
+  // Runs the machine by dt seconds and poses the nodes; the frame callback
+  // calls it with the frame's game time.
+  void advance(float dt);
+
  private:
+  struct State {
+    std::string name, clip;
+    bool once = false;
+  };
+  struct Condition {
+    std::string name;
+    bool wanted = true;
+  };
+  struct Transition {
+    int from = -1;  // -1: any state
+    int to = 0;
+    std::vector<Condition> conditions;
+  };
+  struct Node {
+    Ref<SceneObject> object;
+    NodePose rest;
+  };
+  // Parses states and transitions; false (with messages) when they are broken.
+  bool parse(std::vector<State>& outStates, std::vector<Transition>& outTransitions,
+             std::vector<std::string>& errors) const;
+  void prepare();
+  bool holds(const Transition& t) const;
+  void enter(int state);
+  const AnimationClip* clipOf(const State& s) const;
+  void pose();
+
   std::map<std::string, bool> bools_;
   std::map<std::string, int> ints_;
   std::map<std::string, float> floats_;
   std::set<std::string> triggers_;
   std::string clip_;
   int plays_ = 0;
+
+  bool prepared_ = false;
+  std::vector<State> graph_;
+  std::vector<Transition> edges_;
+  std::map<std::string, Node> nodes_;     // by node name
+  std::map<std::string, NodePose> from_;  // the pose a cross-fade starts from
+  std::set<std::string> missing_;         // clips asked for and not found, reported once each
+  int current_ = -1;
+  float time_ = 0, fade_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@ namespace engine {
 void DrawList::clear() {
   hasCamera = false;
   meshes.clear();
+  bent.clear();
   shadows.clear();
   particles.clear();
   labels.clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine/media/mesh.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/mat4.h"
+#include "engine/render/mesh_data.h"
 #include "engine/ui/image.h"
 
 namespace engine {
@@ -18,7 +20,12 @@ class Texture;
 inline constexpr int kMeshShapeCount = int(MeshShape::Bottle) + 1;
 
 struct MeshDraw {
-  MeshShape mesh = MeshShape::Box;
+  MeshShape mesh = MeshShape::Box;  // drawn when there is no geometry
+  // A mesh of a model file, which file keeps alive; bent, when not -1, is the
+  // index in DrawList::bent of this frame's skinned copy of it.
+  const ModelMesh* geometry = nullptr;
+  std::shared_ptr<const ModelData> file;
+  int bent = -1;
   Mat4 model;
   Color color;
 };
@@ -94,6 +101,7 @@ struct DrawList {
   CameraView camera;
   Lighting lighting;
   std::vector<MeshDraw> meshes;
+  std::vector<MeshData> bent;  // skinned meshes as their joints bend them this frame
   std::vector<BlobShadow> shadows;
   std::vector<Particle> particles;
   std::vector<Label3D> labels;

@@ -12,6 +12,7 @@
 #include "engine/media/picture.h"
 #include "engine/media/skinned_mesh_renderer.h"
 #include "engine/media/texture.h"
+#include "engine/render/skinning.h"
 #include "engine/render/sprite_shapes.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/interface.h"
@@ -23,18 +24,47 @@ namespace engine {
 
 namespace {
 
-// Where a unit box lands under a model matrix, as an axis-aligned box.
+// Where a box (a unit box unless given) lands under a model matrix, as an
+// axis-aligned box.
 template <class B>
-B boundsOf(const Mat4& m) {
+B boundsOf(const Mat4& m, Vec3 lo = {-0.5f, -0.5f, -0.5f}, Vec3 hi = {0.5f, 0.5f, 0.5f}) {
   B b{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
   for (int i = 0; i < 8; ++i) {
-    const Vec3 p = m.transformPoint({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f});
+    const Vec3 p = m.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
     for (int k = 0; k < 3; ++k) {
       b.min[k] = std::min(b.min[k], p[k]);
       b.max[k] = std::max(b.max[k], p[k]);
     }
   }
   return b;
+}
+
+Mat4 localOf(const SceneObject& o) { return Mat4::trs(o.localPosition(), o.localRotation(), o.localScale()); }
+
+// Each node's placement in its model, from its parents' (which come first).
+std::vector<Mat4> restPlacements(const ModelData& m) {
+  std::vector<Mat4> out;
+  for (const ModelNode& n : m.nodes) {
+    const Mat4 local = Mat4::trs(n.rest.position, n.rest.rotation, n.rest.scale);
+    out.push_back(n.parent < 0 ? local : out[size_t(n.parent)] * local);
+  }
+  return out;
+}
+
+// The first object named name under root (root left out), depth first.
+const SceneObject* findUnder(const SceneObject& root, const std::string& name) {
+  for (const auto& c : root.children()) {
+    if (c->name == name) return c.get();
+    if (const SceneObject* found = findUnder(*c, name)) return found;
+  }
+  return nullptr;
+}
+
+// Where an object under root is, in root's own space.
+Mat4 placementUnder(const SceneObject& root, const SceneObject& o) {
+  Mat4 m = localOf(o);
+  for (const SceneObject* p = o.parent(); p && p != &root; p = p->parent()) m = localOf(*p) * m;
+  return m;
 }
 
 Color tint(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -67,16 +97,51 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
 
 void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool runner, DrawList& list) {
   if (!o.activeSelf() || o.get<Canvas>()) return;  // interfaces are drawn on their own
-  const Mat4 model = parent * Mat4::trs(o.localPosition(), o.localRotation(), o.localScale());
+  const Mat4 model = parent * localOf(o);
   runner = runner || o.tag == "Player";
-  auto addMesh = [&](const Mesh* mesh, const Material* material) {
+  auto add = [&](MeshDraw d, Vec3 lo, Vec3 hi) {
+    (runner ? runner_ : ground_).push_back(boundsOf<Bounds>(d.model, lo, hi));
+    list.meshes.push_back(std::move(d));
+  };
+  auto addMesh = [&](const Mesh* mesh, const Material* material, bool skinned) {
     if (!mesh) return;
-    list.meshes.push_back({mesh->shape, model, material ? material->color : Color{}});
-    (runner ? runner_ : ground_).push_back(boundsOf<Bounds>(model));
+    if (!mesh->model) {
+      add({mesh->shape, nullptr, nullptr, -1, model, material ? material->color : Color{}}, {-0.5f, -0.5f, -0.5f},
+          {0.5f, 0.5f, 0.5f});
+      return;
+    }
+    const ModelData& file = *mesh->model;
+    const std::vector<Mat4> placed = restPlacements(file);
+    for (size_t i = 0; i < file.nodes.size(); ++i) {
+      const ModelNode& n = file.nodes[i];
+      if (n.mesh < 0) continue;
+      const ModelMesh& geometry = file.meshes[size_t(n.mesh)];
+      MeshDraw d{
+          MeshShape::Box, &geometry, mesh->model, -1, model * placed[i], material ? material->color : geometry.color};
+      if (skinned && n.skin >= 0) {
+        // Joints are the objects under the renderer named like the skin's
+        // joints; the mesh is drawn in the renderer's own space.
+        const ModelSkin& skin = file.skins[size_t(n.skin)];
+        std::vector<Mat4> joints;
+        for (size_t j = 0; j < skin.joints.size(); ++j) {
+          const SceneObject* joint = findUnder(o, file.nodes[size_t(skin.joints[j])].name);
+          Mat4 inverseBind;
+          std::copy(skin.inverseBind[j].begin(), skin.inverseBind[j].end(), inverseBind.m);
+          joints.push_back(joint ? placementUnder(o, *joint) * inverseBind : Mat4::identity());
+        }
+        list.bent.push_back(bend(geometry, joints));
+        d.bent = int(list.bent.size()) - 1;
+        d.model = model;
+        add(std::move(d), list.bent.back().boundsMin, list.bent.back().boundsMax);
+        continue;
+      }
+      add(std::move(d), geometry.boundsMin, geometry.boundsMax);
+    }
   };
   if (const MeshRenderer* r = o.get<MeshRenderer>(); r && r->enabled())
-    if (const MeshHolder* h = o.get<MeshHolder>()) addMesh(h->mesh, r->material);
-  if (const SkinnedMeshRenderer* r = o.get<SkinnedMeshRenderer>(); r && r->enabled()) addMesh(r->mesh, r->material);
+    if (const MeshHolder* h = o.get<MeshHolder>()) addMesh(h->mesh, r->material, false);
+  if (const SkinnedMeshRenderer* r = o.get<SkinnedMeshRenderer>(); r && r->enabled())
+    addMesh(r->mesh, r->material, true);
   if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) {
     TextAlign align;
     float vertical;

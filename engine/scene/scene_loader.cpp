@@ -225,6 +225,12 @@ class Loader {
         }
         readValue(*field->type, field->address(*f.asset), value, reader, where + ": " + key, problems);
       }
+      if (problems.empty()) {
+        std::vector<std::string> fileProblems;
+        f.asset->loadFiles(std::filesystem::path(f.source->path).parent_path().string(),
+                           std::filesystem::path(f.source->label).parent_path().string(), fileProblems);
+        for (const std::string& p : fileProblems) problems.push_back(where + ": " + p);
+      }
       failAll(*f.source, nullptr, problems);
     }
   }

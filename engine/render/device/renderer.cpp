@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/media/texture.h"
 #include "engine/render/shapes.h"
+#include "engine/render/skinning.h"
 
 namespace engine {
 
@@ -122,11 +123,35 @@ GLuint Renderer::texture(const Texture* t) {
   return u.handle;
 }
 
+const GpuMesh& Renderer::gpuMesh(const MeshDraw& d) {
+  if (d.bent >= 0 && size_t(d.bent) < bent_.size()) return bent_[size_t(d.bent)];
+  if (!d.geometry) return meshes_[size_t(d.mesh)];
+  FileMesh& f = fileMeshes_[d.geometry];
+  if (!f.file) {
+    f.file = d.file;
+    f.gpu.upload(meshDataOf(*d.geometry));
+  }
+  return f.gpu;
+}
+
+// Meshes of files no longer drawn are let go with their GPU copies.
+void Renderer::forgetModelMeshes() {
+  for (auto it = fileMeshes_.begin(); it != fileMeshes_.end();)
+    if (it->second.file.use_count() == 1) {
+      it->second.gpu.release();
+      it = fileMeshes_.erase(it);
+    } else {
+      ++it;
+    }
+}
+
 void Renderer::contextLost() {
   ready_ = false;
   lit_.forget();
   sprites_.forget();
   for (GpuMesh& m : meshes_) m.forget();
+  fileMeshes_.clear();  // their GL objects went with the context
+  for (GpuMesh& m : bent_) m.forget();
   fontTexture_.forget();
   textures_.clear();
 }
@@ -136,6 +161,8 @@ void Renderer::shutdown() {
   lit_.release();
   sprites_.release();
   for (GpuMesh& m : meshes_) m.release();
+  for (auto& [mesh, f] : fileMeshes_) f.gpu.release();
+  for (GpuMesh& m : bent_) m.release();
   fontTexture_.release();
   for (auto& [t, u] : textures_) glDeleteTextures(1, &u.handle);
   contextLost();
@@ -185,8 +212,11 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.model.m);
     glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n);
     glUniform4f(uColor_, d.color.r, d.color.g, d.color.b, d.color.a);
-    meshes_[size_t(d.mesh)].draw();
+    gpuMesh(d).draw();
   };
+  if (bent_.size() < list.bent.size()) bent_.resize(list.bent.size());
+  for (size_t i = 0; i < list.bent.size(); ++i) bent_[i].upload(list.bent[i]);
+  forgetModelMeshes();
   // Opaque first; see-through ones after, far to near, without writing depth.
   std::vector<const MeshDraw*> clear;
   glDisable(GL_BLEND);

@@ -45,8 +45,19 @@ class Renderer : public RenderBackend {
   Log* log_ = nullptr;
   bool ready_ = false;
   FontAtlas font_;
+  // The GPU copy of what a draw shows: a generated shape, a mesh of a model
+  // file (uploaded on first use, kept while its file is), or a bent mesh.
+  const GpuMesh& gpuMesh(const MeshDraw& d);
+  void forgetModelMeshes();
+
   std::array<MeshData, kMeshShapeCount> meshData_;
   std::array<GpuMesh, kMeshShapeCount> meshes_;
+  struct FileMesh {
+    std::shared_ptr<const ModelData> file;
+    GpuMesh gpu;
+  };
+  std::unordered_map<const ModelMesh*, FileMesh> fileMeshes_;
+  std::vector<GpuMesh> bent_;  // this frame's bent meshes, uploaded again each frame
   Shader lit_;
   GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLightDir_ = -1, uLight_ = -1, uSky_ = -1,
         uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;

@@ -118,8 +118,11 @@ TEST_F(MediaTest, AnimatorParametersAndClips) {
   a->resetTrigger("hit");
   EXPECT_FALSE(a->isTriggerSet("hit"));
   a->play("Run");
-  a->play("Run");
+  a->play("Run");  // the clip playing goes on
   EXPECT_EQ(a->currentClip(), "Run");
+  EXPECT_EQ(a->playCount(), 1);
+  a->play("Idle");
+  EXPECT_EQ(a->currentClip(), "Idle");
   EXPECT_EQ(a->playCount(), 2);
 }
 

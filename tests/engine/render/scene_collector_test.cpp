@@ -9,6 +9,7 @@
 #include "engine/media/mesh_renderer.h"
 #include "engine/media/particle_emitter.h"
 #include "engine/media/picture.h"
+#include "engine/media/skinned_mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -227,6 +228,83 @@ TEST_F(SceneCollectorTest, AFailedSaveShowsTheNoticeOnceForAFewSeconds) {
   prefs.setInt("LEVEL", 4);
   EXPECT_FALSE(noticeShown(collect())) << "said once";
   world.setPrefs(nullptr);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A two-joint strip: the lower vertices follow Base, the upper ones Top.
+std::shared_ptr<ModelData> strip() {
+  auto m = std::make_shared<ModelData>();
+  ModelMesh mesh;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  mesh.normals.assign(4, {0, 0, -1});
+  mesh.indices = {0, 2, 1, 1, 2, 3};
+  mesh.joints.assign(4, {0, 1, 0, 0});
+  mesh.weights = {{1, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}};
+  mesh.boundsMax = {1, 1, 0};
+  m->meshes.push_back(mesh);
+  m->nodes.push_back({"Strip", -1, {}, 0, 0});
+  m->nodes.push_back({"Base", 0, {}, -1, -1});
+  m->nodes.push_back({"Top", 1, {{0, 1, 0}, {}, {1, 1, 1}}, -1, -1});
+  m->skins.push_back(
+      {{1, 2}, {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}}});
+  return m;
+}
+
+TEST_F(SceneCollectorTest, SkinnedMeshesBendWithTheirJointObjects) {
+  Mesh* mesh = world.assets().add<Mesh>("strip");
+  mesh->model = strip();
+  SceneObject* body = world.create("Body");
+  body->setPosition({10, 0, 0});
+  body->add<SkinnedMeshRenderer>()->mesh = mesh;
+  SceneObject* base = world.create("Base", body);
+  SceneObject* top = world.create("Top", base);
+  base->setLocalPosition({0, 0, 0});
+  top->setLocalPosition({0, 1, 0});
+
+  DrawList list = collect();
+  ASSERT_EQ(list.bent.size(), 1u);
+  ASSERT_EQ(list.meshes.size(), 1u);
+  EXPECT_EQ(list.meshes[0].bent, 0);
+  for (size_t i = 0; i < 4; ++i) expectNear(list.bent[0].vertices[i].position, mesh->model->meshes[0].positions[i]);
+  expectNear(list.meshes[0].model.transformPoint({}), {10, 0, 0});
+
+  // Base lifted by 2 carries everything; Top turned a quarter about z swings
+  // its vertices round its own point; the half-and-half vertex lands between.
+  base->setLocalPosition({0, 2, 0});
+  top->setLocalRotation(Quat::euler({0, 0, 90}));
+  list = collect();
+  const auto& v = list.bent[0].vertices;
+  expectNear(v[0].position, {0, 2, 0});
+  expectNear(v[1].position, {1, 2, 0});
+  expectNear(v[2].position, {0, 3, 0});
+  const Vec3 onTop = Quat::euler({0, 0, 90}) * Vec3{1, 0, 0} + Vec3{0, 3, 0};
+  expectNear(v[3].position, (Vec3{1, 3, 0} + onTop) * 0.5f);
+  expectNear(v[0].normal, {0, 0, -1});
+}
+
+TEST_F(SceneCollectorTest, AModelFileIsDrawnNodeByNodeInItsOwnColours) {
+  auto m = std::make_shared<ModelData>();
+  ModelMesh mesh;
+  mesh.color = {0, 1, 0};
+  m->meshes.push_back(mesh);
+  m->nodes.push_back({"Root", -1, {{0, 1, 0}, {}, {2, 2, 2}}, -1, -1});
+  m->nodes.push_back({"Leaf", 0, {{1, 0, 0}, {}, {1, 1, 1}}, 0, -1});
+  Mesh* asset = world.assets().add<Mesh>("tree");
+  asset->model = m;
+  SceneObject* o = world.create("Tree");
+  o->setPosition({0, 0, 5});
+  o->add<MeshHolder>()->mesh = asset;
+  o->add<MeshRenderer>();
+  const DrawList list = collect();
+  ASSERT_EQ(list.meshes.size(), 1u);
+  EXPECT_EQ(list.meshes[0].geometry, &m->meshes[0]);
+  EXPECT_EQ(list.meshes[0].color, (Color{0, 1, 0})) << "no material: the file's colour";
+  expectNear(list.meshes[0].model.transformPoint({0, 0, 0}), {2, 1, 5});
 }
 
 }  // namespace

@@ -1,0 +1,495 @@
+#include "engine/media/gltf_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "engine/media/gltf_axes.h"
+
+// A model is one .glb whose buffers are inside it: the file-access callbacks
+// below refuse everything else.
+#define TINYGLTF_IMPLEMENTATION
+#include "engine/media/tiny_gltf_config.h"
+
+namespace engine {
+
+namespace tg = tinygltf;
+
+namespace {
+
+// The first reason a file is refused; every read returns false once it is set.
+struct Problem {
+  std::string why;
+  bool refuse(std::string w) {
+    if (why.empty()) why = std::move(w);
+    return false;
+  }
+};
+
+template <class V>
+const typename V::value_type* checkedAt(const V& list, int index, const char* what, Problem& p) {
+  if (index >= 0 && size_t(index) < list.size()) return &list[size_t(index)];
+  p.refuse(std::string(what) + " " + std::to_string(index) + " does not exist (there are " +
+           std::to_string(list.size()) + ")");
+  return nullptr;
+}
+
+size_t componentBytes(int type) {
+  switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    default: return 0;
+  }
+}
+
+constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+constexpr int kUShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+constexpr int kUInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+
+// The elements of one accessor, opened only once every one of them is proven
+// inside its buffer (and, for floats, finite).
+class Elements {
+ public:
+  bool open(const tg::Model& m, int index, int type, std::initializer_list<int> componentTypes, size_t limit,
+            const std::string& what, Problem& p) {
+    where_ = what + " (accessor " + std::to_string(index) + ")";
+    const tg::Accessor* a = checkedAt(m.accessors, index, "accessor", p);
+    if (!a) return false;
+    if (a->sparse.isSparse) return p.refuse(where_ + ": sparse accessors are not read");
+    if (a->type != type) return p.refuse(where_ + ": wrong element type");
+    bool allowed = false;
+    for (int t : componentTypes) allowed = allowed || t == a->componentType;
+    if (!allowed) return p.refuse(where_ + ": wrong component type " + std::to_string(a->componentType));
+    if (a->count > limit)
+      return p.refuse(where_ + ": " + std::to_string(a->count) + " elements, more than " + std::to_string(limit));
+    const tg::BufferView* v = checkedAt(m.bufferViews, a->bufferView, "buffer view", p);
+    if (!v) return false;
+    const tg::Buffer* b = checkedAt(m.buffers, v->buffer, "buffer", p);
+    if (!b) return false;
+    if (v->byteOffset > b->data.size() || v->byteLength > b->data.size() - v->byteOffset)
+      return p.refuse(where_ + ": its buffer view runs past the end of its buffer");
+    componentType_ = a->componentType;
+    comps_ = type == TINYGLTF_TYPE_SCALAR ? 1 : type == TINYGLTF_TYPE_MAT4 ? 16 : type;  // VECn is n
+    size_ = componentBytes(componentType_);
+    normalized_ = a->normalized;
+    const size_t element = size_ * size_t(comps_);
+    stride_ = v->byteStride ? v->byteStride : element;
+    if (stride_ < element) return p.refuse(where_ + ": its stride is shorter than an element");
+    count_ = a->count;
+    if (count_ > 0) {
+      // No overflow: the count is bounded by limit and the stride by the view's length.
+      if (stride_ > v->byteLength) return p.refuse(where_ + ": its stride is longer than its buffer view");
+      const size_t span = (count_ - 1) * stride_ + element;
+      if (a->byteOffset > v->byteLength || span > v->byteLength - a->byteOffset)
+        return p.refuse(where_ + ": its elements run past the end of its buffer view");
+    }
+    base_ = b->data.data() + v->byteOffset + a->byteOffset;
+    if (componentType_ == kFloat)
+      for (size_t i = 0; i < count_; ++i)
+        for (int c = 0; c < comps_; ++c)
+          if (!std::isfinite(get(i, c))) return p.refuse(where_ + ": a value is not a finite number");
+    return true;
+  }
+
+  size_t count() const { return count_; }
+  const std::string& where() const { return where_; }
+
+  // Component c of element i, as a number; normalised integers as 0..1.
+  double get(size_t i, int c) const {
+    const uint8_t* at = base_ + i * stride_ + size_t(c) * size_;
+    if (componentType_ == kFloat) {
+      float f;
+      std::memcpy(&f, at, 4);
+      return f;
+    }
+    if (componentType_ == kUByte) return normalized_ ? *at / 255.0 : *at;
+    if (componentType_ == kUShort) {
+      uint16_t u;
+      std::memcpy(&u, at, 2);
+      return normalized_ ? u / 65535.0 : u;
+    }
+    uint32_t u;
+    std::memcpy(&u, at, 4);
+    return u;
+  }
+  Vec3 vec3(size_t i) const { return {float(get(i, 0)), float(get(i, 1)), float(get(i, 2))}; }
+
+ private:
+  std::string where_;
+  const uint8_t* base_ = nullptr;
+  size_t stride_ = 0, count_ = 0, size_ = 0;
+  int comps_ = 1, componentType_ = 0;
+  bool normalized_ = false;
+};
+
+class Reader {
+ public:
+  Reader(const tg::Model& m, ModelData& out) : m_(m), out_(out) {}
+  Problem problem;
+
+  bool read() {
+    return readNodes() && readMeshes() && readSkins() && checkSkinnedMeshes() && readClips() && checkNames();
+  }
+
+ private:
+  const tg::Model& m_;
+  ModelData& out_;
+  std::vector<int> newIndex_;  // a file's node index to its place in out_.nodes
+  size_t vertices_ = 0, indices_ = 0, keys_ = 0;
+
+  bool refuse(std::string why) { return problem.refuse(std::move(why)); }
+
+  // Nodes in an order where every parent comes before its children; a node
+  // with two parents or a loop is refused.
+  bool readNodes() {
+    const size_t count = m_.nodes.size();
+    if (count > GltfLimits::kMaxNodes)
+      return refuse(std::to_string(count) + " nodes, more than " + std::to_string(GltfLimits::kMaxNodes));
+    std::vector<int> parent(count, -1);
+    for (size_t i = 0; i < count; ++i)
+      for (int c : m_.nodes[i].children) {
+        if (!checkedAt(m_.nodes, c, "node", problem)) return false;
+        if (parent[size_t(c)] != -1 || size_t(c) == i) return refuse("node " + std::to_string(c) + " has two parents");
+        parent[size_t(c)] = int(i);
+      }
+    std::vector<int> order;
+    for (size_t i = 0; i < count; ++i)
+      if (parent[i] == -1) order.push_back(int(i));
+    for (size_t k = 0; k < order.size(); ++k)
+      for (int c : m_.nodes[size_t(order[k])].children) order.push_back(c);
+    if (order.size() != count) return refuse("the nodes' children form a loop");
+    newIndex_.assign(count, -1);
+    for (size_t k = 0; k < order.size(); ++k) newIndex_[size_t(order[k])] = int(k);
+    for (int old : order) {
+      const tg::Node& n = m_.nodes[size_t(old)];
+      ModelNode node;
+      node.name = nodeName(old);
+      node.parent = parent[size_t(old)] < 0 ? -1 : newIndex_[size_t(parent[size_t(old)])];
+      if (!restOf(n, "node '" + node.name + "'", node.rest)) return false;
+      if (n.mesh >= 0 && !checkedAt(m_.meshes, n.mesh, "mesh", problem)) return false;
+      if (n.skin >= 0 && !checkedAt(m_.skins, n.skin, "skin", problem)) return false;
+      node.mesh = n.mesh < 0 ? -1 : n.mesh;
+      node.skin = n.skin < 0 ? -1 : n.skin;
+      out_.nodes.push_back(node);
+    }
+    return true;
+  }
+
+  std::string nodeName(int index) const {
+    const std::string& name = m_.nodes[size_t(index)].name;
+    return name.empty() ? "node" + std::to_string(index) : name;
+  }
+
+  bool restOf(const tg::Node& n, const std::string& where, NodePose& p) {
+    if (!n.matrix.empty())
+      return refuse(where + ": a placement by matrix is not read; give translation, rotation and scale");
+    if (!n.translation.empty() && n.translation.size() != 3)
+      return refuse(where + ": a translation of " + std::to_string(n.translation.size()) + " numbers");
+    if (!n.rotation.empty() && n.rotation.size() != 4)
+      return refuse(where + ": a rotation of " + std::to_string(n.rotation.size()) + " numbers");
+    if (!n.scale.empty() && n.scale.size() != 3)
+      return refuse(where + ": a scale of " + std::to_string(n.scale.size()) + " numbers");
+    if (n.translation.size() == 3)
+      p.position = gltfAxes::point({float(n.translation[0]), float(n.translation[1]), float(n.translation[2])});
+    if (n.rotation.size() == 4)
+      p.rotation = gltfAxes::rotation(
+          Quat{float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2]), float(n.rotation[3])}.normalized());
+    if (n.scale.size() == 3) p.scale = {float(n.scale[0]), float(n.scale[1]), float(n.scale[2])};
+    for (float v : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w,
+                    p.scale.x, p.scale.y, p.scale.z})
+      if (!std::isfinite(v)) return refuse(where + ": a placement that is not a finite number");
+    return true;
+  }
+
+  bool readMeshes() {
+    for (size_t i = 0; i < m_.meshes.size(); ++i) {
+      ModelMesh mesh;
+      mesh.name = m_.meshes[i].name;
+      for (size_t p = 0; p < m_.meshes[i].primitives.size(); ++p)
+        if (!readPrimitive(m_.meshes[i].primitives[p], "mesh " + std::to_string(i) + " primitive " + std::to_string(p),
+                           mesh))
+          return false;
+      if (!mesh.positions.empty()) mesh.boundsMin = mesh.boundsMax = mesh.positions[0];
+      for (const Vec3& p : mesh.positions)
+        for (int k = 0; k < 3; ++k) {
+          mesh.boundsMin[k] = std::min(mesh.boundsMin[k], p[k]);
+          mesh.boundsMax[k] = std::max(mesh.boundsMax[k], p[k]);
+        }
+      out_.meshes.push_back(std::move(mesh));
+    }
+    return true;
+  }
+
+  bool readPrimitive(const tg::Primitive& prim, const std::string& at, ModelMesh& out) {
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES) return refuse(at + ": only triangle lists are read");
+    const auto attribute = [&](const char* name) {
+      const auto it = prim.attributes.find(name);
+      return it == prim.attributes.end() ? -1 : it->second;
+    };
+    if (attribute("POSITION") < 0) return refuse(at + ": no POSITION attribute");
+    Elements pos;
+    if (!pos.open(m_, attribute("POSITION"), TINYGLTF_TYPE_VEC3, {kFloat}, GltfLimits::kMaxVertices - vertices_,
+                  at + " POSITION", problem))
+      return false;
+    const size_t n = pos.count(), first = out.positions.size();
+    vertices_ += n;
+    for (size_t i = 0; i < n; ++i) out.positions.push_back(gltfAxes::point(pos.vec3(i)));
+    const bool hasNormals = attribute("NORMAL") >= 0;
+    if (hasNormals) {
+      Elements nor;
+      if (!nor.open(m_, attribute("NORMAL"), TINYGLTF_TYPE_VEC3, {kFloat}, n, at + " NORMAL", problem)) return false;
+      if (nor.count() != n) return refuse(nor.where() + ": not one normal per position");
+      for (size_t i = 0; i < n; ++i) out.normals.push_back(gltfAxes::point(nor.vec3(i)).normalized());
+    } else {
+      out.normals.resize(out.positions.size());  // from the faces, once the indices are known
+    }
+    const bool skinned = attribute("JOINTS_0") >= 0 || attribute("WEIGHTS_0") >= 0;
+    if (first > 0 && skinned != !out.joints.empty())
+      return refuse(at + ": some primitives of a mesh are skinned and some not");
+    if (skinned && !readSkinning(at, attribute("JOINTS_0"), attribute("WEIGHTS_0"), n, out)) return false;
+    std::vector<uint32_t> indices;
+    if (prim.indices >= 0) {
+      Elements idx;
+      if (!idx.open(m_, prim.indices, TINYGLTF_TYPE_SCALAR, {kUByte, kUShort, kUInt},
+                    GltfLimits::kMaxIndices - indices_, at + " indices", problem))
+        return false;
+      for (size_t i = 0; i < idx.count(); ++i) {
+        const double v = idx.get(i, 0);
+        if (v >= double(n))
+          return refuse(idx.where() + ": index " + std::to_string(uint64_t(v)) + " is past the last of " +
+                        std::to_string(n) + " vertices");
+        indices.push_back(uint32_t(v));
+      }
+    } else {
+      for (size_t i = 0; i < n; ++i) indices.push_back(uint32_t(i));
+    }
+    if (indices.size() % 3) return refuse(at + ": an index count that is not a whole number of triangles");
+    indices_ += indices.size();
+    gltfAxes::rewind(indices);
+    for (uint32_t i : indices) out.indices.push_back(uint32_t(first) + i);
+    if (!hasNormals) {
+      for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const size_t a = first + indices[t], b = first + indices[t + 1], c = first + indices[t + 2];
+        const Vec3 face = cross(out.positions[b] - out.positions[a], out.positions[c] - out.positions[a]);
+        out.normals[a] += face;
+        out.normals[b] += face;
+        out.normals[c] += face;
+      }
+      for (size_t i = first; i < out.normals.size(); ++i) out.normals[i] = out.normals[i].normalized();
+    }
+    if (prim.material >= 0) {
+      const tg::Material* mat = checkedAt(m_.materials, prim.material, "material", problem);
+      if (!mat) return false;
+      const auto& f = mat->pbrMetallicRoughness.baseColorFactor;
+      if (f.size() == 4) out.color = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
+    }
+    return true;
+  }
+
+  bool readSkinning(const std::string& at, int jointsIndex, int weightsIndex, size_t n, ModelMesh& out) {
+    if (jointsIndex < 0 || weightsIndex < 0) return refuse(at + ": JOINTS_0 and WEIGHTS_0 come together");
+    Elements joints, weights;
+    if (!joints.open(m_, jointsIndex, TINYGLTF_TYPE_VEC4, {kUByte, kUShort}, n, at + " JOINTS_0", problem) ||
+        !weights.open(m_, weightsIndex, TINYGLTF_TYPE_VEC4, {kFloat, kUByte, kUShort}, n, at + " WEIGHTS_0", problem))
+      return false;
+    if (joints.count() != n || weights.count() != n) return refuse(at + ": not one joint and weight set per position");
+    for (size_t i = 0; i < n; ++i) {
+      std::array<uint16_t, 4> j{};
+      std::array<float, 4> w{};
+      for (size_t k = 0; k < 4; ++k) {
+        j[k] = uint16_t(joints.get(i, int(k)));
+        w[k] = float(weights.get(i, int(k)));
+      }
+      out.joints.push_back(j);
+      out.weights.push_back(w);
+    }
+    return true;
+  }
+
+  bool readSkins() {
+    for (size_t s = 0; s < m_.skins.size(); ++s) {
+      const tg::Skin& skin = m_.skins[s];
+      const std::string where = "skin " + std::to_string(s);
+      if (skin.joints.empty() || skin.joints.size() > GltfLimits::kMaxJoints)
+        return refuse(where + ": " + std::to_string(skin.joints.size()) + " joints; 1 to " +
+                      std::to_string(GltfLimits::kMaxJoints) + " are read");
+      ModelSkin out;
+      for (int j : skin.joints) {
+        if (!checkedAt(m_.nodes, j, "joint node", problem)) return false;
+        out.joints.push_back(newIndex_[size_t(j)]);
+      }
+      if (skin.inverseBindMatrices >= 0) {
+        Elements ibm;
+        if (!ibm.open(m_, skin.inverseBindMatrices, TINYGLTF_TYPE_MAT4, {kFloat}, skin.joints.size(),
+                      where + " inverse bind matrices", problem))
+          return false;
+        if (ibm.count() != skin.joints.size()) return refuse(ibm.where() + ": not one matrix per joint");
+        for (size_t i = 0; i < ibm.count(); ++i) {
+          std::array<float, 16> mat;
+          for (size_t k = 0; k < 16; ++k) mat[k] = float(ibm.get(i, int(k)));
+          out.inverseBind.push_back(gltfAxes::matrix(mat));
+        }
+      } else {
+        out.inverseBind.assign(skin.joints.size(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
+      }
+      out_.skins.push_back(std::move(out));
+    }
+    return true;
+  }
+
+  bool checkSkinnedMeshes() {
+    for (const ModelNode& n : out_.nodes) {
+      if (n.mesh < 0) continue;
+      const ModelMesh& mesh = out_.meshes[size_t(n.mesh)];
+      if (n.skin < 0) {
+        if (!mesh.joints.empty()) return refuse("node '" + n.name + "': a mesh with joints on a node without a skin");
+        continue;
+      }
+      const size_t joints = out_.skins[size_t(n.skin)].joints.size();
+      for (const auto& j : mesh.joints)
+        for (uint16_t k : j)
+          if (k >= joints)
+            return refuse("node '" + n.name + "': its mesh names joint " + std::to_string(k) + " of a skin with " +
+                          std::to_string(joints));
+    }
+    return true;
+  }
+
+  bool readClips() {
+    for (size_t a = 0; a < m_.animations.size(); ++a) {
+      const tg::Animation& anim = m_.animations[a];
+      AnimationClip clip;
+      clip.name = anim.name.empty() ? "clip" + std::to_string(a) : anim.name;
+      for (size_t c = 0; c < anim.channels.size(); ++c)
+        if (!readChannel(anim, anim.channels[c], "animation '" + clip.name + "' channel " + std::to_string(c), clip))
+          return false;
+      out_.clips.push_back(std::move(clip));
+    }
+    return true;
+  }
+
+  bool readChannel(const tg::Animation& anim, const tg::AnimationChannel& ch, const std::string& at,
+                   AnimationClip& clip) {
+    ClipChannel out;
+    if (ch.target_path == "translation") out.path = ClipChannel::Path::Position;
+    else if (ch.target_path == "rotation") out.path = ClipChannel::Path::Rotation;
+    else if (ch.target_path == "scale") out.path = ClipChannel::Path::Scale;
+    else return refuse(at + ": the path '" + ch.target_path + "' is not read");
+    if (!checkedAt(m_.nodes, ch.target_node, "target node", problem)) return false;
+    out.node = nodeName(ch.target_node);
+    const tg::AnimationSampler* s = checkedAt(anim.samplers, ch.sampler, "sampler", problem);
+    if (!s) return false;
+    if (s->interpolation == "STEP") out.interpolation = ClipChannel::Interpolation::Step;
+    else if (s->interpolation == "LINEAR" || s->interpolation.empty())
+      out.interpolation = ClipChannel::Interpolation::Linear;
+    else return refuse(at + ": " + s->interpolation + " keys are not read (LINEAR or STEP are)");
+    Elements input, output;
+    const int width = out.width();
+    if (!input.open(m_, s->input, TINYGLTF_TYPE_SCALAR, {kFloat}, GltfLimits::kMaxKeys - keys_, at + " times",
+                    problem) ||
+        !output.open(m_, s->output, width == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, {kFloat}, input.count(),
+                     at + " values", problem))
+      return false;
+    if (input.count() == 0 || output.count() != input.count()) return refuse(at + ": not one value per key time");
+    keys_ += input.count();
+    for (size_t i = 0; i < input.count(); ++i) {
+      const float t = float(input.get(i, 0));
+      if (t < 0 || (!out.times.empty() && t < out.times.back()))
+        return refuse(input.where() + ": key times go backwards");
+      out.times.push_back(t);
+      if (width == 4) {
+        const Quat q = gltfAxes::rotation(
+            Quat{float(output.get(i, 0)), float(output.get(i, 1)), float(output.get(i, 2)), float(output.get(i, 3))});
+        out.values.insert(out.values.end(), {q.x, q.y, q.z, q.w});
+      } else {
+        const Vec3 v = output.vec3(i);
+        const Vec3 p = out.path == ClipChannel::Path::Position ? gltfAxes::point(v) : v;
+        out.values.insert(out.values.end(), {p.x, p.y, p.z});
+      }
+    }
+    clip.duration = std::max(clip.duration, out.times.back());
+    clip.channels.push_back(std::move(out));
+    return true;
+  }
+
+  // Names that clips and skins find nodes by must each name one node.
+  bool checkNames() {
+    std::map<std::string, int> count;
+    for (const ModelNode& n : out_.nodes) ++count[n.name];
+    const auto unique = [&](const std::string& name, const std::string& user) {
+      return count[name] < 2 || refuse(user + ": " + std::to_string(count[name]) + " nodes are named '" + name + "'");
+    };
+    for (const AnimationClip& c : out_.clips)
+      for (const ClipChannel& ch : c.channels)
+        if (!unique(ch.node, "animation '" + c.name + "'")) return false;
+    for (const ModelSkin& s : out_.skins)
+      for (int j : s.joints)
+        if (!unique(out_.nodes[size_t(j)].name, "a skin")) return false;
+    return true;
+  }
+};
+
+bool noFileExists(const std::string&, void*) { return false; }
+std::string sameName(const std::string& path, void*) { return path; }
+bool readNoFile(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
+  if (err) *err = "the file '" + path + "' outside the model is not read";
+  return false;
+}
+bool writeNoFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+
+std::string tooBig(const std::string& label, uint64_t size) {
+  return label + ": " + std::to_string(size) + " bytes, more than a model may have (" +
+         std::to_string(GltfLimits::kMaxFileBytes) + ")";
+}
+
+}  // namespace
+
+bool readGlb(const std::string& label, const uint8_t* bytes, size_t size, ModelData& out, std::string& error) {
+  out = {};
+  if (size > GltfLimits::kMaxFileBytes) {
+    error = tooBig(label, size);
+    return false;
+  }
+  tg::TinyGLTF parser;
+  parser.SetFsCallbacks({&noFileExists, &sameName, &readNoFile, &writeNoFile, nullptr});
+  tg::Model m;
+  std::string err, warn;
+  if (!parser.LoadBinaryFromMemory(&m, &err, &warn, bytes, unsigned(size))) {
+    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
+    error = label + ": not a readable binary glTF model: " + (err.empty() ? "unknown problem" : err);
+    return false;
+  }
+  Reader reader(m, out);
+  if (reader.read()) return true;
+  out = {};
+  error = label + ": " + reader.problem.why;
+  return false;
+}
+
+bool readGlbFile(const std::string& path, const std::string& label, ModelData& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    error = label + ": cannot be read";
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || uint64_t(size) > GltfLimits::kMaxFileBytes) {
+    error = tooBig(label, uint64_t(size));
+    return false;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    error = label + ": cannot be read";
+    return false;
+  }
+  return readGlb(label, bytes.data(), bytes.size(), out, error);
+}
+
+}  // namespace engine
