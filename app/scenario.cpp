@@ -13,6 +13,7 @@
 #include "app/services_setup.h"
 #include "app/world_setup.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/choice.h"
 #include "engine/scene/field_json.h"
@@ -474,6 +475,28 @@ Json objectsReport(engine::World& world) {
   return out;
 }
 
+// Where every animation state machine is, and the states it went through.
+Json animatorsReport(engine::World& world) {
+  Json out = Json::object();
+  world.forEachObject([&](engine::SceneObject& o) {
+    const engine::Animator* a = o.get<engine::Animator>();
+    if (!a) return;
+    Json entry = Json::object();
+    entry["state"] = a->currentState();
+    entry["clip"] = a->currentClip();
+    entry["time"] = engine::shortestDouble(a->stateTime());
+    entry["fade"] = engine::shortestDouble(a->fadeWeight());
+    Json bools = Json::object();
+    for (const auto& [name, value] : a->bools()) bools[name] = value;
+    entry["parameters"] = bools;
+    Json history = Json::array();
+    for (const auto& e : a->history()) history.push_back({{"state", e.state}, {"frame", e.frame}});
+    entry["history"] = history;
+    out[engine::objectPath(o)] = entry;
+  });
+  return out;
+}
+
 Json prefsReport(const engine::Prefs& prefs) {
   Json out = Json::object();
   for (const auto& [key, value] : prefs.values()) {
@@ -526,6 +549,7 @@ Json scenarioReport(engine::World& world, const engine::RecordingAnalytics& anal
   report["fields"] = fieldsReport(world);
   report["choices"] = choicesReport(world);
   report["objects"] = objectsReport(world);
+  report["animators"] = animatorsReport(world);
   report["timeScale"] = engine::shortestDouble(world.time().timeScale);
   const engine::Vec3 g = world.system<engine::PhysicsWorld>().gravity();
   report["gravity"] = {engine::shortestDouble(g.x), engine::shortestDouble(g.y), engine::shortestDouble(g.z)};

@@ -172,6 +172,8 @@ void Animator::enter(int state) {
   fade_ = first ? crossFade : 0;
   clip_ = graph_[size_t(state)].clip;
   ++plays_;
+  history_.push_back({graph_[size_t(state)].name, world().time().frameCount});
+  if (history_.size() > kHistory) history_.pop_front();
 }
 
 void Animator::play(std::string clip) {

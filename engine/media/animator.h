@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -59,6 +61,14 @@ class Animator : public Component {
   const std::string& currentState() const;
   float stateTime() const { return time_; }
   float fadeWeight() const;
+  // The latest states entered (at most kHistory), oldest first, with the
+  // frame on which each was entered.
+  struct Entered {
+    std::string state;
+    uint64_t frame = 0;
+  };
+  static constexpr size_t kHistory = 512;
+  const std::deque<Entered>& history() const { return history_; }
 
   const std::map<std::string, bool>& bools() const { return bools_; }
   const std::map<std::string, int>& integers() const { return ints_; }
@@ -113,6 +123,7 @@ class Animator : public Component {
   std::set<std::string> missing_;         // clips asked for and not found, reported once each
   int current_ = -1;
   float time_ = 0, fade_ = 0;
+  std::deque<Entered> history_;
 };
 
 }  // namespace engine

@@ -103,7 +103,7 @@ TEST_F(ScenarioTest, ReportShowsPrefsEventsFieldsAndObjects) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"prefs", "log", "events", "haptics", "fields", "choices", "objects",
-                                            "timeScale", "gravity"}));
+                                            "animators", "timeScale", "gravity"}));
 }
 
 // Each bad step fails the run with exit 1 and names its index.

@@ -117,3 +117,54 @@ TEST(GltfReader, RefusesWhatIsNotAWholeGlb) {
 }
 
 }  // namespace
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/world.h"
+#include "engine/media/mesh.h"
+#include "engine/scene/register_engine.h"
+#include "engine/scene/scene_loader.h"
+
+namespace {
+
+// A scene naming a broken model file fails to load, and says which file and why.
+TEST(GltfReader, ASceneWithABrokenModelFailsToLoadNamingTheFile) {
+  engine::registerEngineComponents();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fizz_glb_scene_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::filesystem::create_directories(dir / "models");
+  Triangle good;
+  Triangle bad;
+  bad.bin[40] = 9;
+  for (const auto& [name, t] : {std::pair{"good.glb", &good}, std::pair{"bad.glb", &bad}}) {
+    const std::vector<uint8_t> bytes = t->bytes();
+    std::ofstream(dir / "models" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  const auto load = [&](const char* file, std::vector<std::string>& errors) {
+    std::ofstream(dir / "scenes" / "s.json")
+        << R"({"assets": {"Mesh": {"Tri": {"file": "../models/)" << file << R"("}}}, "objects": [{"name": "A"}]})";
+    World world;
+    const bool ok = loadSceneFile(world, {(dir / "scenes" / "s.json").string(), "assets/scenes/s.json"}, errors);
+    if (ok) { EXPECT_EQ(world.assets().find<Mesh>("Tri")->model->meshes.size(), 1u); }
+    return ok;
+  };
+  std::vector<std::string> errors;
+  EXPECT_TRUE(load("good.glb", errors));
+  EXPECT_FALSE(load("bad.glb", errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0],
+            "assets/scenes/s.json: assets: Mesh 'Tri': assets/models/bad.glb: mesh 0 primitive 0 indices (accessor 1): "
+            "index 9 is past the last of 3 vertices");
+  errors.clear();
+  EXPECT_FALSE(load("missing.glb", errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("assets/models/missing.glb: cannot be read"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -110,7 +110,7 @@ TEST_F(StoreScreenTest, WearingAnOwnedItemAgainIsFreeAndAHatLeavesTheColour) {
 
   // The runner wears the choice from its next creation: the next start of the app.
   start();
-  EXPECT_TRUE(shown("Runner/Hats/Cap"));
+  EXPECT_TRUE(shown("Runner/Body/Base/Mid/Neck/Hats/Cap"));
   EXPECT_EQ(at<engine::SkinnedMeshRenderer>("Runner/Body")->material->name, "BottleGold");
   openStore();
   EXPECT_FALSE(locked(std::string(kColors) + "Color3")) << "ownership is saved";
@@ -125,7 +125,7 @@ TEST_F(StoreScreenTest, ASavedNumberOutsideTheListsShowsItemZeroAndIsLoggedOnce)
   openStore();  // every item refreshes the preview as it wakes
   EXPECT_EQ(previewHat()->name, "Cap");
   EXPECT_EQ(previewColor()->name, "BottleGreen");
-  EXPECT_TRUE(shown("Runner/Hats/Cap"));
+  EXPECT_TRUE(shown("Runner/Body/Base/Mid/Neck/Hats/Cap"));
   EXPECT_EQ(count("Preferences: saved \"playerhat\" is 17, outside 0 to 5; reading it as absent"), 1);
   EXPECT_EQ(count("Preferences: saved \"playercolor\" is -2, outside 0 to 5; reading it as absent"), 1);
 

@@ -14,15 +14,15 @@ TEST_F(RunnerTest, SodaStaysInsideTheGlassAndRisesWithTheAmount) {
   ASSERT_TRUE(soda);
   const auto* glass = soda->get<game::SodaGlass>();
   ASSERT_TRUE(glass);
-  const engine::Vec3 holder = player->Back->parent()->lossyScale();
-  const float width = glass->width * holder.x, full = glass->fullHeight * holder.y;
-  const float film = glass->emptyHeight * holder.y;
-  // extra scale on the body -> the height the soda shows
-  for (const auto& [extra, height] :
-       {std::pair{0.0f, film}, {0.5f, film + (full - film) * 0.5f}, {1.0f, full}, {3.0f, full}, {-0.2f, film}}) {
+  // extra scale on the body -> how full the glass shows
+  for (const auto& [extra, level] : {std::pair{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {3.0f, 1.0f}, {-0.2f, 0.0f}}) {
     SCOPED_TRACE(extra);
     fill(extra);
     frames(1);
+    // The glass rides on the bottle's posed joints, so it is measured as it stands this frame.
+    const engine::Vec3 holder = player->Back->parent()->lossyScale();
+    const float width = glass->width * holder.x;
+    const float height = (glass->emptyHeight + (glass->fullHeight - glass->emptyHeight) * level) * holder.y;
     const engine::Vec3 shown = soda->lossyScale();
     EXPECT_NEAR(shown.x, width, 1e-4);
     EXPECT_NEAR(shown.z, width, 1e-4);

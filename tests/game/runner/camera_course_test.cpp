@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "app/game_setup.h"
@@ -16,6 +17,12 @@
 
 namespace {
 
+// A unit cube: the generated box, or the box model.
+bool isBox(const engine::Mesh& mesh) {
+  return mesh.file.empty() ? mesh.shape == engine::MeshShape::Box
+                           : std::filesystem::path(mesh.file).filename() == "box.glb";
+}
+
 // The drawn box (a unit cube scaled and turned with its object) that holds the
 // point, with a margin of the camera's near plane; empty when there is none.
 std::string boxHolding(engine::World& world, engine::Vec3 point, float margin) {
@@ -23,8 +30,8 @@ std::string boxHolding(engine::World& world, engine::Vec3 point, float margin) {
   world.forEachObject([&](engine::SceneObject& o) {
     const auto* holder = o.get<engine::MeshHolder>();
     const auto* renderer = o.get<engine::MeshRenderer>();
-    if (!found.empty() || !holder || !holder->mesh || holder->mesh->shape != engine::MeshShape::Box || !renderer ||
-        !renderer->enabled() || !o.activeInHierarchy())
+    if (!found.empty() || !holder || !holder->mesh || !isBox(*holder->mesh) || !renderer || !renderer->enabled() ||
+        !o.activeInHierarchy())
       return;
     const engine::Vec3 size = o.lossyScale();
     const engine::Vec3 local = o.rotation().conjugate() * (point - o.position());

@@ -78,8 +78,8 @@ TEST(RunnerScenario, ALevelFromTheMenuToTheEndDetector) {
   // The saved look is worn: hat 1, colour 2.
   EXPECT_EQ(report["prefs"]["playerhat"], 1);
   EXPECT_EQ(report["prefs"]["playercolor"], 2);
-  EXPECT_EQ(report["objects"]["Runner/Hats/Cone"]["active"], true);
-  EXPECT_EQ(report["objects"]["Runner/Hats/Cap"]["active"], false);
+  EXPECT_EQ(report["objects"]["Runner/Body/Base/Mid/Neck/Hats/Cone"]["active"], true);
+  EXPECT_EQ(report["objects"]["Runner/Body/Base/Mid/Neck/Hats/Cap"]["active"], false);
   EXPECT_EQ(report["objects"]["UI/GamePanel"]["active"], false);
   // Drain ticks pulse for 1 ms each; the run's first start is a new user.
   size_t ticks = 0;
