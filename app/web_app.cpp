@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "app/autoplay.h"
 #include "app/game_setup.h"
@@ -22,6 +23,7 @@
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
 #include "game/economy/StoreButton.h"
+#include "game/input/TouchDebugView.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
 #include "game/spawner_mode/Menu.h"
@@ -132,8 +134,21 @@ std::string stateJson(engine::World& world) {
                     {"fullScreen", ads->fullScreenUp()},
                     {"rewarded", ads->rewardedUp()},
                     {"closable", ads->closable()}};
+  if (const auto* touches = world.findFirst<game::TouchDebugView>())
+    state["touchDebug"] = {
+        {"fingersDown", touches->fingersDown}, {"mostFingers", touches->mostFingers}, {"events", touches->events}};
   state["balance"] = game::Store::m_diamondsAmount;
   return state.dump();
+}
+
+// "?touches" on the page's address switches the scene's touch debug view on.
+void showTouchesWhenAsked(engine::World& world) {
+  if (!EM_ASM_INT({ return new URLSearchParams(location.search).has('touches') ? 1 : 0; })) return;
+  std::vector<engine::SceneObject*> views;
+  world.forEachObject([&](engine::SceneObject& o) {
+    if (o.get<game::TouchDebugView>()) views.push_back(&o);
+  });
+  for (engine::SceneObject* o : views) o->setActive(true);
 }
 
 // "?autoplay" on the page's address lets the bot play, "&levels=N" levels
@@ -188,7 +203,10 @@ int runWebApp(const Options& options) {
   setup.analyticsSink = &analytics;
   if (!setup.apply(runtime.world())) return 2;
   static GameServices services(runtime.world(), {adsFail(), defaultRemoteConfig()});
-  runtime.init([](engine::World& world) { startGameAt(world, spawnerMode() ? kSpawnerModeScene : ""); });
+  runtime.init([](engine::World& world) {
+    startGameAt(world, spawnerMode() ? kSpawnerModeScene : "");
+    showTouchesWhenAsked(world);
+  });
   if (const int levels = autoplayLevels()) {
     if (spawnerMode())
       runtime.setInputScript(

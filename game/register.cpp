@@ -13,6 +13,9 @@
 #include "game/economy/SwitchVibration.h"
 #include "game/economy/TogglePro.h"
 #include "game/economy/ViewCharacter.h"
+#include "game/input/TouchDebugView.h"
+#include "game/input/TouchHandler.h"
+#include "game/input/TouchHandlerExtended.h"
 #include "game/level/AnimateSceneObject.h"
 #include "game/level/GenerateScoreRoad.h"
 #include "game/level/GetScorePlataform.h"
@@ -102,6 +105,9 @@ void registerGameComponents() {
   registry.add<LocalAdConfig>();
   registry.add<InstallAdApp>();
   registry.add<InAppReviewPlugin>();
+  registry.add<TouchHandler>();
+  registry.add<TouchHandlerExtended>();
+  registry.add<TouchDebugView>();
   registry.add<spawner::StartUp>();
   registry.add<spawner::LevelLoader>();
   registry.add<spawner::Menu>();

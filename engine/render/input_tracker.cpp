@@ -21,12 +21,12 @@ void InputTracker::event(const AppEvent& e) {
   switch (e.kind) {
     case K::PointerDown:
       mouseHeld_ = pressedSinceFrame_ = true;
-      pointer_ = e.position;
+      pointer_ = mouse_ = e.position;
       break;
-    case K::PointerMove: pointer_ = e.position; break;
+    case K::PointerMove: pointer_ = mouse_ = e.position; break;
     case K::PointerUp:
       mouseHeld_ = false;
-      pointer_ = e.position;
+      pointer_ = mouse_ = e.position;
       break;
     case K::TouchBegan:
       if (!findLive(e.touchId)) touches_.push_back({e.touchId, e.position, TouchPhase::Began, true, false});
@@ -72,6 +72,7 @@ void InputTracker::sample(Input& input, int height) {
   pointer.held = mouseHeld_ || pressedSinceFrame_ || primary;
   pointer.position = flip(pointer_);
   input.setPointer(pointer);
+  input.setMouse({mouseHeld_ || pressedSinceFrame_, flip(mouse_)});
   input.setTouches(std::move(touches));
   pressedSinceFrame_ = false;
   std::erase_if(touches_, [](const TouchState& t) { return !t.fresh && over(t.phase); });

@@ -30,6 +30,7 @@ class InputTracker {
   bool mouseHeld_ = false;
   bool pressedSinceFrame_ = false;  // a click shorter than a frame still counts
   Vec2 pointer_;                    // the mouse's or the last primary finger's place, top-left origin
+  Vec2 mouse_;                      // the mouse's own place, top-left origin
   std::vector<TouchState> touches_;
 };
 

@@ -24,6 +24,7 @@
 #include "game/common/tags.h"
 #include "game/economy/PowerUpEffect.h"
 #include "game/economy/Vibration.h"
+#include "game/input/TouchHandler.h"
 #include "game/level/GenerateScoreRoad.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/BounceSet.h"
@@ -84,6 +85,7 @@ void Player::reflect(engine::Reflect<Player>& r) {
       .FIZZ_FIELD(Player::HATS)
       .FIZZ_FIELD(Player::sodaAmount)
       .FIZZ_FIELD(Player::nextScale)
+      .FIZZ_FIELD(Player::touchHandler)
       .FIZZ_FIELD(Player::isJumping)
       .FIZZ_FIELD(Player::wasFinished)
       .FIZZ_FIELD(Player::animationWasDone)

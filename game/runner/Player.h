@@ -32,6 +32,7 @@ class GenerateScoreRoad;
 class CameraFollow;
 class ForceMeasurer;
 class PowerUpEffect;
+class TouchHandler;
 
 class Player : public engine::Component {
   FIZZ_COMPONENT(Player)
@@ -72,6 +73,7 @@ class Player : public engine::Component {
   std::vector<engine::Ref<engine::SceneObject>> HATS;
   float sodaAmount = 0;
   engine::Vec3 nextScale;
+  engine::Ref<game::TouchHandler> touchHandler;  // a dispatcher the scene may name; the runner reads the pointer itself
   bool isJumping = false;
   bool wasFinished = false;
   bool animationWasDone = false;

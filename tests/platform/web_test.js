@@ -296,6 +296,21 @@ async function tapAt(page, point, what) {
     assert.strictEqual(reloaded.prefs.LEVEL, 1, 'the saved "LEVEL" survives a reload');
     assert.strictEqual(reloaded.CurrentLevel, 1, 'the game starts at the next level after a reload');
     console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; reward ${waiting.lastAmount} tripled, balance ${after.balance}`);
+
+    // -- Two fingers at once reach the touch debug view ("?touches" switches it on) as two fingers.
+    await bot.goto(url + '?touches');
+    await firstFrame(bot, botLog);
+    await until(bot, 'the touch debug view', (s) => s.touchDebug && s.panels.menuPanel);
+    const fingers = await fresh.newCDPSession(bot);
+    const twoFingers = (type, points) => fingers.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    await twoFingers('touchStart', [{ x: 90, y: 260, id: 1 }, { x: 300, y: 420, id: 2 }]);
+    const two = await until(bot, 'two fingers on the touch debug view', (s) => s.touchDebug.fingersDown === 2, 5000);
+    assert.strictEqual(two.touches, 2, 'the engine lists both fingers');
+    await expectDrawn(bot, 'web-touches.png');
+    await twoFingers('touchEnd', []);
+    const lifted = await until(bot, 'both fingers lifted', (s) => s.touchDebug.fingersDown === 0, 5000);
+    assert.strictEqual(lifted.touchDebug.mostFingers, 2, 'two at once, never more (no mouse made up from the touches)');
+    console.log(`web: two fingers reached the touch debug view (${lifted.touchDebug.events} events)`);
     await fresh.close();
 
     // -- Bridge Run on a fresh page, won by touch: a tap on play, a finger held on the

@@ -98,6 +98,29 @@ TEST(InputTracker, PressesShorterThanAFrameAreNotLost) {
   }
 }
 
+TEST(InputTracker, TheMouseIsKeptApartFromTheFingersThePointerFollows) {
+  Frames f;
+  f.tracker.event(touch(K::TouchBegan, 1, 50, 60));
+  f.next();
+  EXPECT_TRUE(f.input.pointerHeld()) << "the pointer follows the finger";
+  EXPECT_FALSE(f.input.mouseHeld()) << "the mouse does not";
+  f.tracker.event(mouse(K::PointerDown, 300, 400));
+  f.tracker.event(touch(K::TouchMoved, 1, 70, 80));
+  f.next();
+  EXPECT_TRUE(f.input.mouseDown());
+  EXPECT_EQ(f.input.mousePosition(), (Vec2{300, 600}));
+  EXPECT_EQ(f.input.pointerPosition(), (Vec2{70, 920})) << "the oldest finger still leads the pointer";
+  f.tracker.event(mouse(K::PointerMove, 310, 420));
+  f.next();
+  EXPECT_FALSE(f.input.mouseDown());
+  EXPECT_TRUE(f.input.mouseHeld());
+  EXPECT_EQ(f.input.mousePosition(), (Vec2{310, 580}));
+  f.tracker.event(mouse(K::PointerUp, 310, 420));
+  f.next();
+  EXPECT_TRUE(f.input.mouseUp());
+  EXPECT_FALSE(f.input.mouseHeld());
+}
+
 TEST(InputTracker, StrayTouchEventsAreIgnored) {
   Frames f;
   f.tracker.event(touch(K::TouchMoved, 3, 1, 1));  // never began
