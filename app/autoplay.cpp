@@ -20,6 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/services/analytics.h"
 #include "engine/services/simulated_ads.h"
 #include "engine/tween/tweens.h"
@@ -93,8 +94,13 @@ class Pilot {
     // Over a gap, keep level with the ground that comes next.
     if (!supported && nextGround) need = std::max(need, nextGround->max.y + 0.1f);
 
+    // A press is read at the next frame, after that frame's physics steps: in a
+    // fall, judge the bottom where it will be by then.
+    const auto* body = runner.get<engine::Rigidbody>();
+    const float fall = body ? std::min(body->velocity().y, 0.0f) : 0.0f;
+    const float soon = bottom + fall * (world.time().deltaTime + world.time().fixedDeltaTime);
     const float threshold = holding_ ? need + kBand : need;
-    holding_ = bottom < threshold && top < ceiling;
+    holding_ = soon < threshold && top < ceiling;
     return holding_;
   }
 

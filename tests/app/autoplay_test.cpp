@@ -66,4 +66,28 @@ TEST(Autoplay, PlaysWholeLevelsAndTheSavedProgressCarriesOverToTheNextSession) {
   std::filesystem::remove(file);
 }
 
+// A press is read a frame later, so at 30 fps a falling bottle sinks twice as
+// far before the jet catches it as at 60: the bot must still fly along the top
+// of a wall without touching it. Seeds and counters whose walls it once sank onto.
+TEST(Autoplay, FliesAlongWallsWithoutTouchingThemAtAnyFrameRate) {
+  struct Case {
+    const char* dt;
+    int seed, counter;
+  };
+  const auto file = std::filesystem::temp_directory_path() / ("fizz_walls_" + std::to_string(::getpid()) + ".json");
+  for (const Case c :
+       {Case{"0.0333", 5, 9}, {"0.0333", 7, 9}, {"0.0333", 9, 11}, {"0.0333", 6, 10}, {"0.006944", 5, 9}}) {
+    SCOPED_TRACE(std::string("dt ") + c.dt + " seed " + std::to_string(c.seed));
+    std::filesystem::remove(file);
+    const Outcome o =
+        run("--headless --autoplay --levels 1 --dt " + std::string(c.dt) + " --seed " + std::to_string(c.seed) +
+            " --start-level " + std::to_string(c.counter) + " --prefs " + file.string());
+    EXPECT_EQ(o.code, 0) << o.out;
+    const std::string line =
+        "level " + std::to_string(c.counter) + " seed " + std::to_string(c.seed) + ": won, 1 run, 0 continues";
+    EXPECT_NE(o.out.find(line), std::string::npos) << o.out;
+  }
+  std::filesystem::remove(file);
+}
+
 }  // namespace
