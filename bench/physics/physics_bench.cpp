@@ -1,5 +1,7 @@
 // Median cost of one physics step in four scenes, in our physics and in Bullet,
-// and the ratio ours / Bullet. Bullet is here only to compare against.
+// and the ratio ours / Bullet, in CPU time of this thread, so that a busy
+// machine takes nothing off either side. Bullet is here only to compare against.
+// Then the cost of taking the ten-lane course out of our world at once.
 //   course:     300 static boxes and 60 triggers under a level container, one
 //               dynamic capsule displaced along it every step (as the runner is);
 //   course3000: ten such lanes, 3,000 static boxes and 600 triggers, with 20
@@ -10,8 +12,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,11 +84,17 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+double cpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec * 1e-3;
+}
+
 template <class Step>
 double timed(Step step) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuMicroseconds();
   step();
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+  return cpuMicroseconds() - start;
 }
 
 // Steps both engines by turns, so that a busy machine slows both alike.
@@ -120,9 +128,9 @@ engine::SceneObject* ourBox(engine::World& w, const BoxSpec& b, engine::SceneObj
 struct OurCourse {
   engine::World w;
   engine::PhysicsWorld& physics = w.system<engine::PhysicsWorld>();
+  engine::SceneObject* level = w.create("level");
   std::vector<engine::SceneObject*> runners;
   OurCourse(int lanes, int count) {
-    engine::SceneObject* level = w.create("level");
     for (const BoxSpec& b : courseBoxes(lanes)) ourBox(w, b, level);
     for (engine::Vec3 start : runnerStarts(lanes, count)) {
       engine::SceneObject* runner = w.create("runner");
@@ -242,6 +250,22 @@ void runCourse(benchmark::State& state, const std::string& scene, int lanes, int
 void Course(benchmark::State& state) { runCourse(state, "course", 1, 1); }
 void Course3000(benchmark::State& state) { runCourse(state, "course3000", 10, 20); }
 
+// Every piece of the ten-lane course leaves the world in one frame, as when a level ends.
+double teardownMicroseconds = 0;
+void Teardown(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    OurCourse course(10, 20);
+    state.ResumeTiming();
+    teardownMicroseconds += timed([&] {
+      course.w.destroy(course.level);
+      course.w.frame(0);
+      course.physics.physicsStep(kDt);
+    });
+  }
+  teardownMicroseconds /= static_cast<double>(state.iterations());
+}
+
 void runPile(benchmark::State& state, const std::string& scene, int count, int side) {
   OurPile ours(count, side);
   BulletPile bullet(count, side);
@@ -255,6 +279,7 @@ BENCHMARK(Course)->Iterations(kCourseSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Course3000)->Iterations(kCourseSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Pile)->Iterations(kPileSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Pile500)->Iterations(kPileSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Teardown)->Iterations(5)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -265,5 +290,7 @@ int main(int argc, char** argv) {
   std::printf("\nmedian microseconds per physics step\n%-11s %10s %10s %8s\n", "scene", "ours", "bullet", "ratio");
   for (const auto& [scene, m] : results)
     std::printf("%-11s %10.2f %10.2f %8.2f\n", scene.c_str(), m.ours, m.bullet, m.ours / m.bullet);
+  if (teardownMicroseconds > 0)
+    std::printf("\nmicroseconds to take the ten-lane course out of our world: %.0f\n", teardownMicroseconds);
   return 0;
 }

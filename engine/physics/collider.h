@@ -67,6 +67,7 @@ class Collider : public Component {
   void captureTransform();
 
   uint32_t id_ = 0;  // registration number, 0 when not in a world
+  size_t slot_ = 0;  // place in the world's list of colliders
   Rigidbody* body_ = nullptr;
   std::vector<Link> chain_;
   bool edited_ = true;

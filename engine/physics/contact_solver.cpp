@@ -67,18 +67,6 @@ struct Pair {
     r.impulse = total;
     busy = busy || std::fabs(change) > tolerance * r.mass;
   }
-  void solve(SolverContact& c, float invDt) {
-    float pressed = 0;
-    for (int i = 0; i < c.count; ++i) pressed += c.rows[i].impulse;
-    const float limit = c.friction * pressed;
-    for (int k = 0; k < 2; ++k) solve(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], 0, -limit, limit);
-    solve(c.twist, Vec3{}, Vec3{}, Vec3{}, 0, -limit * c.spread, limit * c.spread);
-    for (int i = 0; i < c.count; ++i) {
-      // A gap may close within the step but not be passed; overlap is left to the position pass.
-      const float bias = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
-      solve(c.rows[i], c.normal, c.linA[0], c.linB[0], bias, 0, 1e30f);
-    }
-  }
   void resolveImpacts(SolverContact& c) {
     for (int i = 0; i < c.count; ++i) {
       if (!(c.touchingNow & (1u << i))) continue;
@@ -152,14 +140,6 @@ void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>
     pair.store(bodies[c.a], bodies[c.b]);
   }
   bodies[0].v = bodies[0].w = {};  // the static world stays still whatever was pushed on it
-}
-
-bool solveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts, float invDt,
-                     float tolerance) {
-  bool busy = false;
-  for (SolverContact& c : contacts)
-    busy = onPair(bodies, c, tolerance, [invDt](auto& pair, SolverContact& k) { pair.solve(k, invDt); }) || busy;
-  return busy;
 }
 
 void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,

@@ -58,9 +58,7 @@ struct SolverContact {
 // Builds the rows from the points; impulses are kept as given (warm start).
 void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
 void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
-// One pass over every row; false once no row changed a speed by more than tolerance.
-bool solveVelocities(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts, float invDt,
-                     float tolerance);
+// The velocity passes in between are ContactBatches' (contact_batches.h).
 // One pass of overlap removal; true once no point overlaps by more than a little.
 bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
 // The impact pass, over the contacts that were not touching before this step

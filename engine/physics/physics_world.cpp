@@ -118,7 +118,8 @@ PhysicsWorld::PhysicsWorld(World& world) : world_(world) {}
 void PhysicsWorld::setGravity(Vec3 g) {
   if (g == gravity_) return;
   gravity_ = g;
-  for (Rigidbody* b : bodies_) b->wakeUp();
+  for (Rigidbody* b : bodies_)
+    if (b) b->wakeUp();
 }
 
 // ---- Membership --------------------------------------------------------------
@@ -131,18 +132,20 @@ void PhysicsWorld::add(Rigidbody& b) {
   b.massDirty_ = true;
   b.kinematicMoving_ = false;
   b.wakeUp();
+  b.slot_ = bodies_.size();
   bodies_.push_back(&b);
   // Colliders on its object or below it may now belong to it.
   for (Collider* c : colliders_)
-    if (&c->object() == &b.object() || isAncestor(b.object(), c->object())) resolveBody(*c);
+    if (c && (&c->object() == &b.object() || isAncestor(b.object(), c->object()))) resolveBody(*c);
 }
 
 void PhysicsWorld::remove(Rigidbody& b) {
   if (!b.registered_) return;
   b.registered_ = false;
-  bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &b));
+  bodies_[b.slot_] = nullptr;
+  holes_ = true;
   for (Collider* c : colliders_)
-    if (c->body_ == &b) resolveBody(*c);  // to a body further up, or static
+    if (c && c->body_ == &b) resolveBody(*c);  // to a body further up, or static
 }
 
 void PhysicsWorld::add(Collider& c) {
@@ -154,6 +157,7 @@ void PhysicsWorld::add(Collider& c) {
   c.edited_ = false;
   c.wasTrigger_ = c.trigger_;
   resolveBody(c);
+  c.slot_ = colliders_.size();
   colliders_.push_back(&c);
   ++colliderObjects_[&c.object()];
 }
@@ -166,7 +170,8 @@ void PhysicsWorld::remove(Collider& c) {
     c.body_->massDirty_ = true;
     c.body_->wakeUp();
   }
-  colliders_.erase(std::find(colliders_.begin(), colliders_.end(), &c));
+  colliders_[c.slot_] = nullptr;
+  holes_ = true;
   if (const auto it = colliderObjects_.find(&c.object()); --it->second == 0) colliderObjects_.erase(it);
   c.id_ = 0;
   c.body_ = nullptr;
@@ -222,6 +227,7 @@ void PhysicsWorld::objectDestroyed(SceneObject& o) {
 
 void PhysicsWorld::physicsStep(float dt) {
   if (dt <= 0) return;
+  closeHoles();
   for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->solverIndex_ = static_cast<int>(i) + 1;
   syncBodies(dt);
   syncColliders();
@@ -241,6 +247,17 @@ void PhysicsWorld::physicsStep(float dt) {
   writeBack();
   collectEvents();
   deliverEvents();
+}
+
+// Removal leaves a hole, so that tearing a level down costs no more than building
+// it; the lists close up here, keeping their order (colliders stay by ascending id).
+void PhysicsWorld::closeHoles() {
+  if (!holes_) return;
+  holes_ = false;
+  std::erase(bodies_, nullptr);
+  std::erase(colliders_, nullptr);
+  for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = i;
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
 }
 
 // The game may have moved, switched or edited any body since the last step.
@@ -651,8 +668,10 @@ void PhysicsWorld::buildSolverContacts() {
 void PhysicsWorld::solveContactVelocities(float dt) {
   prepareContacts(solverBodies_, solverContacts_);
   warmStart(solverBodies_, solverContacts_);
+  batches_.build(solverContacts_, solverBodies_.size(), 1 / dt);
   for (int i = 0; i < kVelocityIterations; ++i)
-    if (!solveVelocities(solverBodies_, solverContacts_, 1 / dt, kConverged)) break;
+    if (!batches_.solve(solverBodies_, kConverged)) break;
+  batches_.store(solverContacts_);
 }
 
 // Dynamic bodies move by their velocities, kinematic ones to their targets.

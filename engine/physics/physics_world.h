@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/system.h"
 #include "engine/physics/broadphase.h"
+#include "engine/physics/contact_batches.h"
 #include "engine/physics/contact_solver.h"
 #include "engine/physics/narrowphase.h"
 
@@ -76,6 +77,7 @@ class PhysicsWorld : public System {
     bool valid = true;
   };
 
+  void closeHoles();
   void syncBodies(float dt);
   void markTouched();
   void syncColliders();
@@ -113,8 +115,10 @@ class PhysicsWorld : public System {
 
   World& world_;
   Vec3 gravity_{0, -9.81f, 0};
-  std::vector<Rigidbody*> bodies_;                               // registration order
-  std::vector<Collider*> colliders_;                             // registration order, so ascending ids
+  // Registration order (so colliders by ascending id), with holes left by removal until the next step.
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Collider*> colliders_;
+  bool holes_ = false;
   std::unordered_map<const SceneObject*, int> colliderObjects_;  // registered colliders per object
   uint32_t nextId_ = 1;
   bool treeDirty_ = false;
@@ -129,6 +133,7 @@ class PhysicsWorld : public System {
   std::vector<physics::SolverBody> solverBodies_, startBodies_;
   std::vector<physics::SolverContact> solverContacts_;
   std::vector<int> solverOf_;  // contact index -> solver contact index, or -1
+  physics::ContactBatches batches_;
   std::vector<int> arriving_;  // solver contacts that were not touching before this step
   std::vector<Event> events_, pendingEnds_;
 };

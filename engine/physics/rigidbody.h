@@ -65,6 +65,7 @@ class Rigidbody : public Component {
   bool teleported_ = false;       // placed by the game this step beyond any sweep
   physics::Placement kinematicTarget_;
   int solverIndex_ = 0;
+  size_t slot_ = 0;  // place in the world's list of bodies
 };
 
 }  // namespace engine

@@ -218,4 +218,59 @@ TEST_F(ContactsTest, DestroyingObjectsDuringDeliveryIsSafe) {
   }
 }
 
+// Pieces taken out of the middle of a course, bodies with them, and new ones put
+// in before the next step: what is left and what is new pairs as before, and a
+// box lying across two pieces hears them in the order they joined the world.
+TEST_F(ContactsTest, RemovalLeavesTheRestPairedInOrder) {
+  physics.setGravity({0, -9.81f, 0});
+  std::vector<SceneObject*> pads, boxes;
+  for (int i = 0; i < 8; ++i) {
+    pads.push_back(staticBox(world, {2.0f * i, -0.5f, 0}, {1.9f, 1, 3}, "pad" + std::to_string(i)));
+    SceneObject* box = world.create("box");
+    box->setPosition({2.0f * i, 1, 0});
+    box->add<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+    box->add<Rigidbody>();
+    box->add<ContactLog>();
+    boxes.push_back(box);
+  }
+  run(world, 5);
+  for (int i : {1, 2, 5}) {
+    world.destroy(pads[i]);
+    world.destroy(boxes[i]);
+  }
+  world.frame(0);  // gone at the end of the frame, before the next step
+  SceneObject* late = staticBox(world, {2.0f * 2, -0.5f, 0}, {1.9f, 1, 1}, "late");
+  // Across pads 3 and 4, whose ids are lower than the late pad's and each other's in that order.
+  SceneObject* bridge = world.create("bridge");
+  bridge->setPosition({7, 1, 1});
+  bridge->add<BoxCollider>()->setSize({1.5f, 0.5f, 0.5f});
+  bridge->add<Rigidbody>();
+  ContactLog* bridgeLog = bridge->add<ContactLog>();
+  SceneObject* dropped = world.create("dropped");
+  dropped->setPosition({2.0f * 2, 1, 0});
+  dropped->add<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
+  dropped->add<Rigidbody>();
+  ContactLog* droppedLog = dropped->add<ContactLog>();
+  run(world, 60);
+  for (int i : {0, 3, 4, 6, 7}) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(boxes[i]->position().y, 0.25f, 0.02f);
+    EXPECT_EQ(boxes[i]->get<ContactLog>()->summary(false),
+              "begin:pad" + std::to_string(i) + " persist:pad" + std::to_string(i) + "*");
+  }
+  EXPECT_NEAR(dropped->position().y, 0.25f, 0.02f);
+  EXPECT_EQ(droppedLog->summary(false), "begin:late persist:late*");
+  EXPECT_NEAR(bridge->position().y, 0.25f, 0.02f);
+  ASSERT_GE(bridgeLog->events.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(bridgeLog->events.begin(), bridgeLog->events.begin() + 4),
+            (std::vector<std::string>{"begin:pad3", "begin:pad4", "persist:pad3", "persist:pad4"}));
+  // Taken out after the lists closed up: only what was taken goes.
+  world.destroy(pads[6]);
+  world.destroy(late);
+  run(world, 30);
+  EXPECT_LT(boxes[6]->position().y, -1);
+  EXPECT_LT(dropped->position().y, -1);
+  for (int i : {0, 3, 4, 7}) EXPECT_NEAR(boxes[i]->position().y, 0.25f, 0.02f) << i;
+}
+
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// The velocity passes of the contact solver, four contacts at a time.
+//
+// A pass solves each contact's rows against its two bodies' velocities, so the
+// result depends only on the order in which each body meets its contacts. The
+// contacts are put into waves, a wave holding no two contacts on the same
+// moving body, each body meeting its contacts in their given order; a wave is
+// then solved in groups of four, one contact per lane, with each lane doing the
+// same arithmetic, in the same order, as one contact solved alone. So a pass
+// gives the very same numbers as going through the contacts one by one, in
+// every build, with four independent chains of work in flight instead of one.
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/contact_solver.h"
+
+namespace engine::physics {
+
+class ContactBatches {
+ public:
+  // From contacts whose rows are prepared and warm started.
+  void build(const std::vector<SolverContact>& contacts, size_t bodyCount, float invDt);
+  // One velocity pass; false once no row changed a speed by more than tolerance.
+  bool solve(std::vector<SolverBody>& bodies, float tolerance);
+  // The impulses reached, back into the contacts (for the next step's warm start).
+  void store(std::vector<SolverContact>& contacts) const;
+
+  using F4 = float __attribute__((vector_size(16)));
+  using M4 = int32_t __attribute__((vector_size(16)));
+  struct V4 {
+    F4 x, y, z;
+  };
+  struct Row {
+    V4 angA, angB, turnA, turnB;
+    F4 mass, impulse;
+  };
+  struct Batch {
+    int contact[4];  // index into the contacts, -1 for an empty lane
+    int a[4], b[4];  // body indices; an empty lane reads the static world and writes nothing
+    bool staticA;    // every lane's a is the static world
+    M4 lane;         // lanes in use
+    M4 pointOn[4];   // lanes whose contact has point i
+    V4 normal, tangent[2];
+    V4 linA[3], linB[3];
+    F4 friction, spread;
+    F4 bias[4];  // per point: the speed that closes its gap within the step, or 0
+    Row rows[4], slide[2], twist;
+  };
+
+ private:
+  void fill(Batch& batch, const std::vector<SolverContact>& contacts, const int* members, int count, bool staticA,
+            float invDt);
+
+  std::vector<Batch> batches_;
+  std::vector<int> wave_, last_, order_, waveStart_;
+};
+
+}  // namespace engine::physics
