@@ -24,10 +24,14 @@ Box boundsOf(const engine::BoxCollider& c, Vec3 localPosition, engine::Quat loca
   const Vec3 s = o.localScale();
   Box b = kEmpty;
   b.ground = o.tag == game::tags::Ground;
+  // The parent's world transform once for the eight corners (as its transformPoint would apply it).
+  Vec3 at, stretch = Vec3::one();
+  engine::Quat turn;
+  if (o.parent()) o.parent()->worldTransform(at, turn, stretch);
   for (int i = 0; i < 8; ++i) {
     const Vec3 corner = c.center() + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
     const Vec3 local = localPosition + localRotation * Vec3{corner.x * s.x, corner.y * s.y, corner.z * s.z};
-    const Vec3 p = o.parent() ? o.parent()->transformPoint(local) : local;
+    const Vec3 p = o.parent() ? at + turn * engine::scale(stretch, local) : local;
     b = merged(b, {p, p, b.ground});
   }
   return b;

@@ -13,8 +13,13 @@ SceneObject::~SceneObject() {
   if (touched_) world_->forgetTouched(*this);
 }
 
-void SceneObject::touch() {
+void SceneObject::noteLocalChange() {
   localStamp_ = ++world_->transformStamp_;
+  ++world_->localChanges_;
+}
+
+void SceneObject::touch() {
+  noteLocalChange();
   if (touched_ || !world_->watchingTransforms_) return;
   touched_ = true;
   world_->touched_.push_back(this);
@@ -50,6 +55,9 @@ void SceneObject::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rota
 Vec3 SceneObject::lossyScale() const { return worldCached().scale; }
 
 const SceneObject::WorldTransform& SceneObject::worldCached() const {
+  // Nothing anywhere has moved since this was last looked at: no need to look up the parents.
+  if (cachedStamp_ != 0 && checkedAt_ == world_->localChanges_) return cached_;
+  checkedAt_ = world_->localChanges_;
   const WorldTransform* above = parent_ ? &parent_->worldCached() : nullptr;
   const uint64_t aboveStamp = parent_ ? parent_->cachedStamp_ : 0;
   if (cachedStamp_ == 0 || cachedLocal_ != localStamp_ || cachedAbove_ != aboveStamp) {
@@ -108,7 +116,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
     setRotation(rot);
     const Vec3 ps = p ? p->lossyScale() : Vec3::one();
     auto safe = [](float v, float d) { return std::fabs(d) > 1e-12f ? v / d : v; };
-    localScale_ = {safe(sc.x, ps.x), safe(sc.y, ps.y), safe(sc.z, ps.z)};
+    setLocalScale({safe(sc.x, ps.x), safe(sc.y, ps.y), safe(sc.z, ps.z)});
   }
   world_->refreshActivation(*this);
 }

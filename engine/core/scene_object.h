@@ -1,7 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -30,24 +34,31 @@ class SceneObject : public Tracked {
   bool isTemplate() const;  // part of a template tree, never live
   bool markedForDestruction() const { return doomed_; }
 
-  // Transform. Rotations are quaternions; Euler angles in degrees.
+  // Transform. Rotations are quaternions; Euler angles in degrees. Setting a
+  // part to the value it has changes nothing and is not noted as a change.
   Vec3 localPosition() const { return localPos_; }
   void setLocalPosition(Vec3 p) {
+    if (sameBits(p, localPos_)) return;
     localPos_ = p;
     touch();
   }
   Quat localRotation() const { return localRot_; }
   void setLocalRotation(Quat q) {
-    localRot_ = q.normalized();
+    q = q.normalized();
+    if (sameBits(q, localRot_)) return;
+    localRot_ = q;
     touch();
   }
   Vec3 localEulerAngles() const { return localRot_.eulerAngles(); }
   void setLocalEulerAngles(Vec3 e) {
-    localRot_ = Quat::euler(e);
+    const Quat q = Quat::euler(e);
+    if (sameBits(q, localRot_)) return;
+    localRot_ = q;
     touch();
   }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) {
+    if (sameBits(s, localScale_)) return;
     localScale_ = s;
     touch();
   }
@@ -92,7 +103,7 @@ class SceneObject : public Tracked {
   T* get() const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = as<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -110,8 +121,32 @@ class SceneObject : public Tracked {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
+  // dynamic_cast<T*>(c), with the answer remembered for each concrete kind: a
+  // cast that fails walks the class tree comparing type names, and the game
+  // asks objects for their components many times a frame.
+  template <class T>
+  static T* as(Component* c) {
+    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* kind = &typeid(*c);
+    for (const auto& [k, yes] : known)
+      if (k == kind) {
+        if (!yes) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+        else return dynamic_cast<T*>(c);
+      }
+    T* t = dynamic_cast<T*>(c);
+    known.emplace_back(kind, t != nullptr);
+    return t;
+  }
+
   friend class World;
-  void touch();  // the transform or the parent changed: noted for the world's watchers
+  void touch();            // the transform or the parent changed: noted for the world's watchers
+  void noteLocalChange();  // new stamps for the local transform and for the world's count of changes
+  // Bit for bit, so that -0 replaces 0 as any other change would.
+  template <class T>
+  static bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
   World* world_;
   bool touched_ = false;  // in the world's list of changed transforms
   bool active_ = true;
@@ -133,6 +168,7 @@ class SceneObject : public Tracked {
   uint64_t localStamp_ = 0;
   mutable WorldTransform cached_;
   mutable uint64_t cachedStamp_ = 0, cachedLocal_ = 0, cachedAbove_ = 0;
+  mutable uint64_t checkedAt_ = 0;  // the world's count of local changes when the cache was last checked
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/assert.h"
 
@@ -67,7 +68,7 @@ SceneObject* World::clone(const SceneObject& original, Vec3 position, Quat rotat
     root = copyTree(original, nullptr);
     root->localPos_ = position;
     root->localRot_ = rotation.normalized();
-    root->localStamp_ = ++transformStamp_;
+    root->noteLocalChange();
   }
   activate(*root);
   return root;
@@ -87,7 +88,7 @@ SceneObject* World::copyTree(const SceneObject& original, SceneObject* parent) {
     dst->localPos_ = src.localPos_;
     dst->localRot_ = src.localRot_;
     dst->localScale_ = src.localScale_;
-    dst->localStamp_ = ++transformStamp_;
+    dst->noteLocalChange();
     for (const auto& c : src.components_) {
       if (c->destroyed_) continue;
       const ComponentType* type = c->type();
@@ -206,6 +207,7 @@ void World::activate(SceneObject& root) { refreshActivation(root); }
 void World::setLive(Component& c, bool live) {
   if (c.live_ == live) return;
   c.live_ = live;
+  if (live && !c.started_) firstFramesDue_ = true;
   if (live) c.onEnabled();
   else c.onDisabled();
 }
@@ -234,6 +236,8 @@ void World::refreshActivation(SceneObject& root) {
 // ---- Loop -------------------------------------------------------------------
 
 void World::runFirstFrames() {
+  if (!firstFramesDue_) return;        // most frames: those waiting are on inactive objects
+  firstFramesDue_ = false;             // one going live during the pass sets it again
   const size_t n = unstarted_.size();  // those added by a first frame wait for the next pass
   bool started = false;
   for (size_t i = 0; i < n; ++i) {
@@ -314,6 +318,7 @@ void World::finishComponent(Component& c) {
   stopSequences(c, nullptr);
   for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->componentDestroyed(c);
   c.destroyed_ = true;
+  listsHaveHoles_ = true;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
   if (c.frameSlot_ < framers_.size() && framers_[c.frameSlot_] == &c) framers_[c.frameSlot_] = nullptr;
   if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_] == &c) steppers_[c.stepSlot_] = nullptr;
@@ -369,6 +374,7 @@ void World::destroyPending() {
 }
 
 void World::compact() {
+  if (!std::exchange(listsHaveHoles_, false)) return;
   unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
   compactList(components_, &Component::slot_);
   compactList(framers_, &Component::frameSlot_);

@@ -193,7 +193,9 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> templates_;
   std::vector<Component*> components_;          // creation order; null once destroyed
   std::vector<Component*> framers_, steppers_;  // those of kinds with onFrame, onPhysicsStep; creation order
-  std::vector<Component*> unstarted_;  // live ones waiting for their first frame, creation order; null once done
+  std::vector<Component*> unstarted_;           // those waiting for their first frame, creation order; null once done
+  bool firstFramesDue_ = false;                 // one of them went live since the last pass began
+  bool listsHaveHoles_ = false;                 // a component was destroyed since the last compact()
   std::vector<std::unique_ptr<Running>> running_;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
@@ -202,6 +204,7 @@ class World {
   std::vector<SceneObject*> touched_;  // see takeTouched
   bool watchingTransforms_ = false;
   uint64_t transformStamp_ = 0;  // counts changes of local transforms and world transforms worked out
+  uint64_t localChanges_ = 0;    // counts changes of local transforms and parents
 
   Time time_;
   double accumulator_ = 0;

@@ -233,23 +233,22 @@ void Animator::advance(float dt) {
 void Animator::pose() {
   const State& s = graph_[size_t(current_)];
   const AnimationClip* clip = clipOf(s);
-  std::map<std::string, NodePose> target;
-  for (const auto& [name, node] : nodes_) target[name] = node.rest;
+  for (auto& entry : nodes_) entry.second.target = entry.second.rest;
   if (clip) {
     const float t = clip->duration <= 0 ? 0
                     : s.once            ? std::min(time_, clip->duration)
                                         : std::fmod(time_, clip->duration);
     clip->sample(t, [&](const std::string& node) -> NodePose* {
-      const auto it = target.find(node);
-      return it == target.end() ? nullptr : &it->second;
+      const auto it = nodes_.find(node);
+      return it == nodes_.end() ? nullptr : &it->second.target;
     });
   }
   const float w = fadeWeight();
-  for (auto& [name, p] : target) {
-    const Node& node = nodes_[name];
+  for (auto& [name, node] : nodes_) {
+    const NodePose& p = node.target;
     if (!node.object) continue;
-    const auto from = from_.find(name);
-    const NodePose shown = w < 1 && from != from_.end() ? blend(from->second, p, w) : p;
+    const auto from = w < 1 ? from_.find(name) : from_.end();
+    const NodePose shown = from != from_.end() ? blend(from->second, p, w) : p;
     node.object->setLocalPosition(shown.position);
     node.object->setLocalRotation(shown.rotation);
     node.object->setLocalScale(shown.scale);

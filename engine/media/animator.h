@@ -98,6 +98,7 @@ class Animator : public Component {
   struct Node {
     Ref<SceneObject> object;
     NodePose rest;
+    NodePose target;  // this frame's pose, worked out in place
   };
   // Parses states and transitions; false (with messages) when they are broken.
   bool parse(std::vector<State>& outStates, std::vector<Transition>& outTransitions,

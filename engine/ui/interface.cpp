@@ -46,7 +46,13 @@ std::vector<Canvas*> Interface::canvasesInDrawOrder() const {
 }
 
 void Interface::layout() {
-  for (Canvas* c : canvasesInDrawOrder()) c->layout();
+  // Each canvas lays out its own subtree, so their order does not matter here.
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* c = ref.get();
+    const SceneObject& o = c->object();
+    if (!o.markedForDestruction() && o.activeInHierarchy() && c->enabled()) c->layout();
+  }
 }
 
 std::vector<Graphic*> Interface::raycast(Vec2 point) const {

@@ -128,11 +128,12 @@ TEST_F(WorldTest, WorldTransformsFollowEveryChangeAbove) {
       c->setLocalPosition({0, 0, 2});
     }
   };
-  const std::vector<std::function<void(Chain&)>> edits = {
+  std::vector<std::function<void(Chain&)>> edits = {
       [](Chain& k) { k.a->setLocalPosition({4, 0, 0}); }, [](Chain& k) { k.b->setLocalEulerAngles({10, 60, 0}); },
       [](Chain& k) { k.a->setLocalScale({2, 1, 3}); },    [](Chain& k) { k.b->setParent(k.d, false); },
       [](Chain& k) { k.d->setPosition({0, -5, 1}); },     [](Chain& k) { k.c->setRotation(Quat::euler({0, 0, 45})); },
   };
+  edits.push_back([](Chain& k) { k.b->setParent(k.a); });  // back under a, keeping its world placement
   for (size_t n = 1; n <= edits.size(); ++n) {
     World cachedWorld, freshWorld;
     Chain cached(cachedWorld), fresh(freshWorld);
@@ -144,6 +145,38 @@ TEST_F(WorldTest, WorldTransformsFollowEveryChangeAbove) {
     EXPECT_EQ(cached.c->position(), fresh.c->position()) << "after edit " << n;
     EXPECT_EQ(cached.c->rotation(), fresh.c->rotation()) << "after edit " << n;
     EXPECT_EQ(cached.c->lossyScale(), fresh.c->lossyScale()) << "after edit " << n;
+  }
+}
+
+// Only a transform that differs, bit for bit, is handed to the watchers.
+TEST_F(WorldTest, SettingAPartToTheValueItHasIsNoChange) {
+  SceneObject* o = world.create("o");
+  const Vec3 at{1, 0, 2}, moved{1, 0, 3}, negativeZero{1, -0.0f, 3}, angles{0, 30, 0}, turned{0, 31, 0};
+  const Quat q = Quat::euler({0, 50, 0});
+  o->setLocalPosition(at);
+  o->setLocalEulerAngles(angles);
+  std::vector<SceneObject*> touched;
+  world.takeTouched(touched);
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    bool noted;
+  } cases[] = {
+      {"same position", [&] { o->setLocalPosition(at); }, false},
+      {"same angles", [&] { o->setLocalEulerAngles(angles); }, false},
+      {"same scale", [&] { o->setLocalScale(Vec3::one()); }, false},
+      {"same world position", [&] { o->setPosition(o->position()); }, false},
+      {"new position", [&] { o->setLocalPosition(moved); }, true},
+      {"-0 for 0", [&] { o->setLocalPosition(negativeZero); }, true},
+      {"new angles", [&] { o->setLocalEulerAngles(turned); }, true},
+      {"new rotation", [&] { o->setLocalRotation(q); }, true},
+      {"same rotation", [&] { o->setLocalRotation(q); }, false},
+      {"new scale", [&] { o->setLocalScale(moved); }, true},
+  };
+  for (const auto& c : cases) {
+    c.edit();
+    world.takeTouched(touched);
+    EXPECT_EQ(touched.size(), c.noted ? 1u : 0u) << c.what;
   }
 }
 
