@@ -178,6 +178,12 @@ std::vector<T*> allOf(engine::World& world) {
   return found;
 }
 
+// Whether any object, active or not, carries a component of that kind.
+template <class T>
+bool anyOf(const engine::World& world) {
+  return world.visitUntil([](engine::SceneObject& o) { return o.get<T>() && !o.markedForDestruction(); });
+}
+
 // The panel a control opens or closes: the nearest object above a component
 // of that kind that carries a Hideable.
 template <class T>
@@ -417,7 +423,7 @@ class Bot {
     }
     check(tap(buttonFor(world_, "closePanel", level.chestRewardPanel.get())), "the chest room can be declined");
     // The room's diamonds fly to the wallet and remove themselves before the next level starts.
-    waitFor([&] { return allOf<game::GoToPointAutomatic>(world_).empty(); }, 5);
+    waitFor([&] { return !anyOf<game::GoToPointAutomatic>(world_); }, 5);
   }
 
   // Opens a panel from the menu, runs what the bot does there, and goes back.

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/balance.h"
 #include "app/check_scene.h"
 #include "app/flight_table.h"
 #include "app/game_setup.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   return app::runWebApp(*options);
 #else
   if (!options->checkScene.empty()) return app::checkScene(options->checkScene);
+  if (options->headless && options->balance) return app::runBalance(*options);
   if (options->headless && options->autoplay)
     return options->mode == "spawner" ? app::runSpawnerAutoplay(*options) : app::runAutoplay(*options);
   if (options->headless && options->flight) return app::runFlightTable(*options);

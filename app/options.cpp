@@ -40,6 +40,7 @@ const char* usage() {
          "               [--seed N] [--prefs FILE] [--pref KEY=VALUE ...] [--dt SECONDS]\n"
          "               [--ads ok|fail] [--remote-config FILE|URL]\n"
          "       fizzjet --headless --autoplay [--levels N] [--seed S] [--start-level L] [--ads ok|fail]\n"
+         "       fizzjet --headless --balance --seeds A-B --levels N [--jobs J] --report FILE.html\n"
          "       fizzjet --headless --flight\n"
          "       fizzjet --headless --new-player [--seed S]\n"
          "       fizzjet --headless --autoplay --mode spawner [--levels N] [--seed S] [--prefs FILE]\n"
@@ -48,6 +49,7 @@ const char* usage() {
 
 std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
   Options o;
+  bool seeds = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -66,6 +68,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
     else if (a == "--flight") o.flight = true;
     else if (a == "--inspector") o.inspector = true;
     else if (a == "--new-player") o.newPlayer = true;
+    else if (a == "--balance") o.balance = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
@@ -95,6 +98,25 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
       }
       o.seed = static_cast<unsigned long long>(n);
+    } else if (a == "--seeds") {
+      if (!value(v)) return std::nullopt;
+      const size_t dash = v.find('-');
+      long long first = 0, last = 0;
+      if (dash == std::string::npos || !toInt(v.substr(0, dash), 0, (1LL << 62), first) ||
+          !toInt(v.substr(dash + 1), 0, (1LL << 62), last) || first > last) {
+        error = "--seeds takes FIRST-LAST, whole numbers from 0 with FIRST at most LAST, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seedFirst = static_cast<unsigned long long>(first);
+      o.seedLast = static_cast<unsigned long long>(last);
+      seeds = true;
+    } else if (a == "--jobs") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, 1, 4096, n)) {
+        error = "--jobs takes a whole number from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.jobs = static_cast<int>(n);
     } else if (a == "--dt") {
       if (!value(v)) return std::nullopt;
       double d = 0;
@@ -140,6 +162,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (o.balance && (!o.headless || !seeds || o.report.empty())) {
+    error = "--balance goes with --headless, --seeds FIRST-LAST and --report FILE.html";
+    return std::nullopt;
+  }
+  if (!o.balance && (seeds || o.jobs)) {
+    error = "--seeds and --jobs go with --balance";
+    return std::nullopt;
   }
   return o;
 }

@@ -25,8 +25,11 @@ struct Options {
   std::string mode = "main";  // --mode main|spawner: which game mode the window, page or bot opens
   int levels = 1;             // --levels N
   int startLevel = -1;        // --start-level L
-  bool adsFail = false;       // --ads fail (or ok, the default): the simulated ads network fails every load and show
-  std::string remoteConfig;   // --remote-config FILE|URL: where remote configuration comes from
+  bool balance = false;       // --balance: the bot on many seeds, a process each, figures per level
+  unsigned long long seedFirst = 0, seedLast = 0;  // --seeds A-B, both included
+  int jobs = 0;                                    // --jobs J: seeds played at once; 0: one per core
+  bool adsFail = false;      // --ads fail (or ok, the default): the simulated ads network fails every load and show
+  std::string remoteConfig;  // --remote-config FILE|URL: where remote configuration comes from
   bool help = false;
 };
 

@@ -129,15 +129,18 @@ void World::destroy(Component* component) {
   pendingComponents_.emplace_back(component);
 }
 
+namespace {
+bool walkUntil(SceneObject& o, const std::function<bool(SceneObject&)>& f) {
+  if (f(o)) return true;
+  for (const auto& c : o.children())
+    if (walkUntil(*c, f)) return true;
+  return false;
+}
+}  // namespace
+
 bool World::visitUntil(const std::function<bool(SceneObject&)>& f) const {
-  std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
-    if (f(o)) return true;
-    for (const auto& c : o.children_)
-      if (walk(*c)) return true;
-    return false;
-  };
   for (const auto& r : roots_)
-    if (walk(*r)) return true;
+    if (walkUntil(*r, f)) return true;
   return false;
 }
 

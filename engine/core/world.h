@@ -65,6 +65,8 @@ class World {
   SceneObject* find(const std::string& path) const;  // "root/child/..." in the live scene
   // Calls f on every live object in scene order (depth first).
   void forEachObject(const std::function<void(SceneObject&)>& f) const;
+  // The same until f returns true; whether it did.
+  bool visitUntil(const std::function<bool(SceneObject&)>& f) const;
   // The one component of a kind: the first active one in scene order, skipping
   // objects marked for destruction.
   template <class T>
@@ -175,7 +177,6 @@ class World {
     bool resuming = false;
     bool finished = false;
   };
-  bool visitUntil(const std::function<bool(SceneObject&)>& f) const;
   void resume(Running& r);
   void runSequences();
   void destroyPending();
