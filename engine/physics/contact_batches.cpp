@@ -169,7 +169,7 @@ void save(const Side& s, std::vector<SolverBody>& bodies, const int* index, cons
 
 template <bool kStaticA>
 bool solveBatch(ContactBatches::Batch& c, std::vector<SolverBody>& bodies, float tolerance) {
-  Lanes<kStaticA> lanes;
+  Lanes<kStaticA> lanes{};  // zeroed: GCC sees the lane-by-lane loads as reads of an unset vector
   lanes.tolerance = splat(tolerance);
   if constexpr (!kStaticA) load(lanes.a, bodies, c.a);
   load(lanes.b, bodies, c.b);
