@@ -16,6 +16,7 @@
 #include "app/prefs_file.h"
 #include "app/services_setup.h"
 #include "app/window_setup.h"
+#include "app/window_tap.h"
 #include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -616,12 +617,7 @@ class WindowFinger {
     if (!player || !level) return;
     noteLevel(*player, *level);
     engine::Input& in = world.input();
-    if (pressing_) {
-      in.setPointer({false, at_});
-      pressing_ = false;
-      waited_ = 0;
-      return;
-    }
+    if (tap_.release(in)) return;
     if (player->isPlaying && !player->endDetected) {
       if (!steering_) steering_.emplace(world, *player);  // a new run, or one taken up again after a continue
       in.setPointer({steering_->hold(world, *player), in.screenSize() * 0.5f});
@@ -631,7 +627,7 @@ class WindowFinger {
     steering_.reset();
     // A person takes a moment at each panel, and watches the diamonds land
     // (which stand still under an ad).
-    if ((waited_ += world.time().unscaledDeltaTime) < kSettle || won_ >= levels_) return;
+    if (!tap_.settled(float(world.time().unscaledDeltaTime), kSettle) || won_ >= levels_) return;
     const auto* ads = world.findSystem<engine::SimulatedAds>();
     const bool adUp = ads && ads->fullScreenUp();
     if (!adUp && !diamondsLanded(*level)) return;
@@ -641,9 +637,7 @@ class WindowFinger {
     if (!point) return;
     if (std::string(op) == "UserChoseToWatchAd") continued_ = true;
     if (std::string(op) == "Play" || std::string(op) == "ResetLevel") continued_ = false;
-    at_ = *point;
-    in.setPointer({true, at_});
-    pressing_ = true;
+    tap_.press(in, *point);
   }
 
  private:
@@ -701,9 +695,7 @@ class WindowFinger {
   int won_ = 0;
   int balanceAtEnd_ = 0;
   bool continued_ = false;
-  bool pressing_ = false;
-  float waited_ = 0;
-  Vec2 at_;
+  WindowTap tap_;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/services_setup.h"
 #include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
+#include "app/window_tap.h"
 #include "app/world_setup.h"
 #include "engine/core/file_prefs.h"
 #include "engine/render/device/audio_device.h"
@@ -44,30 +45,21 @@ class BeatFinger {
       world.input().setPointer({held, world.input().screenSize() * 0.5f});
       return;
     }
-    // A press, then a release at the same place on the next frame.
-    if (pressing_) {
-      world.input().setPointer({false, at_});
-      pressing_ = false;
-      waited_ = 0;
-      return;
-    }
-    world.input().setPointer({false, at_});
-    if ((waited_ += dt) < 0.5f) return;
+    if (tap_.release(world.input())) return;
+    world.input().setPointer({false, tap_.at()});
+    if (!tap_.settled(dt, 0.5f)) return;
     const auto points = controlPoints(world);
     for (const char* op : {"ResetLevel", "Play", "NextLevel", "CloseAd"})
       if (const auto it = points.find(op); it != points.end()) {
-        at_ = it->second;
-        world.input().setPointer({true, at_});
-        pressing_ = true;
+        tap_.press(world.input(), it->second);
         return;
       }
   }
 
  private:
   static constexpr float kBeat = 0.8f, kHold = 0.3f;  // seconds
-  float clock_ = 0, waited_ = 0;
-  bool pressing_ = false;
-  engine::Vec2 at_;
+  float clock_ = 0;
+  WindowTap tap_;
 };
 
 // With autoplay the window closes once the bot has won and continued its

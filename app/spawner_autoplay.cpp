@@ -167,12 +167,7 @@ void SpawnerFinger::noteScreens(engine::World& world) {
 
 void SpawnerFinger::operator()(engine::World& world) {
   engine::Input& in = world.input();
-  if (pressing_) {
-    in.setPointer({false, at_});
-    pressing_ = false;
-    waited_ = 0;
-    return;
-  }
+  if (tap_.release(in)) return;
   noteScreens(world);
   const auto* menu = world.findFirst<game::spawner::Menu>();
   if (!menu) return;
@@ -183,7 +178,7 @@ void SpawnerFinger::operator()(engine::World& world) {
   }
   holding_ = false;
   if (in.pointerHeld()) in.setPointer({false, in.screenSize() * 0.5f});
-  if ((waited_ += world.time().unscaledDeltaTime) < kSettle || int(won_.size()) >= levels_) return;
+  if (!tap_.settled(float(world.time().unscaledDeltaTime), kSettle) || int(won_.size()) >= levels_) return;
   const char* op = nullptr;
   if (shown(menu->LevelComplete)) op = leaveLastNext_ && int(won_.size()) + 1 >= levels_ ? nullptr : "OnClick_Next";
   else if (shown(menu->GameOver)) op = "OnClick_NextOfOver";
@@ -203,9 +198,7 @@ void SpawnerFinger::operator()(engine::World& world) {
     lead_ = std::uniform_real_distribution<float>(0.4f, 1.2f)(random_);
     margin_ = std::uniform_real_distribution<float>(0.7f, 1.5f)(random_);
   }
-  at_ = it->second;
-  in.setPointer({true, at_});
-  pressing_ = true;
+  tap_.press(in, it->second);
 }
 
 std::function<void(engine::World&)> spawnerWindowFinger(std::shared_ptr<SpawnerFinger> finger) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/window_tap.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
@@ -60,9 +61,7 @@ class SpawnerFinger {
   float lead_ = 0.8f;    // how close to an edge it starts a ramp
   float margin_ = 1.0f;  // how far past a gap it wants to land
   bool holding_ = false;
-  bool pressing_ = false;
-  float waited_ = 0;
-  engine::Vec2 at_;
+  WindowTap tap_;
   bool inGame_ = false, shownEnd_ = false, shownOver_ = false;
   // The saved keys when the game started, to check what the game wrote at its end.
   int levelAtPlay_ = 0, scoreAtPlay_ = 0, gamesAtPlay_ = 0;

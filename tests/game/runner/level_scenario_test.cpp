@@ -1,40 +1,15 @@
 // Levels of the main scene played from the menu through the scenario runner,
 // as a person would: tap play, then hold.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "app/scenario.h"
-#include "engine/scene/json_file.h"
+#include "tests/game/runner/main_scenario.h"
 
 using engine::Json;
+using main_scenario::runMain;
 
 namespace {
-
-// Runs a script on the main scene; the report, parsed.
-Json runMain(app::Options o, const std::string& script) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fizz_main_scenario_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  o.headless = true;
-  o.scene = "main";
-  o.script = (dir / "script.json").string();
-  o.report = (dir / "report.json").string();
-  std::ofstream(o.script) << script;
-  EXPECT_EQ(app::runScenario(o), 0);
-  std::ifstream in(o.report);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json report;
-  std::string error;
-  EXPECT_TRUE(engine::parseJson(text.str(), report, error)) << error;
-  std::filesystem::remove_all(dir);
-  return report;
-}
 
 // A hold that never runs dry, so that the flight clears every obstacle.
 const char* kHoldUntil = R"([

@@ -1,39 +1,19 @@
 // The runner's animation state machine followed through whole runs of the
 // main scene, as the scenario report shows it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "app/scenario.h"
-#include "engine/scene/json_file.h"
+#include "tests/game/runner/main_scenario.h"
 
 using engine::Json;
 
 namespace {
 
-Json runScript(const std::string& name, const std::string& script) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("fizz_anim_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+// The main scene from the menu, with a seed whose first obstacle a bottle
+// left alone runs into.
+Json runScript(const std::string& script) {
   app::Options o;
-  o.headless = true;
-  o.scene = "main";
   o.seed = 7;
-  o.script = (dir / "script.json").string();
-  o.report = (dir / "report.json").string();
-  std::ofstream(o.script) << script;
-  EXPECT_EQ(app::runScenario(o), 0);
-  std::ifstream in(o.report);
-  std::stringstream text;
-  text << in.rdbuf();
-  Json report;
-  std::string error;
-  EXPECT_TRUE(engine::parseJson(text.str(), report, error)) << error;
-  std::filesystem::remove_all(dir);
-  return report;
+  return main_scenario::runMain(o, script);
 }
 
 std::vector<std::string> statesOf(const Json& animator) {
@@ -53,7 +33,7 @@ bool inOrder(const std::vector<std::string>& got, const std::vector<std::string>
 TEST(RunnerAnimation, FollowsAWonLevelFromTheMenuToTheNextOne) {
   // An endless jet carries the bottle over the course; then it coasts, is
   // launched, lands on the score road and comes to rest.
-  const Json report = runScript("win", R"([
+  const Json report = runScript(R"([
     {"frames": 3},
     {"tap": "UI/MenuPanel/PlayButton"},
     {"set": {"Player.decressValue": 0}},
@@ -75,7 +55,7 @@ TEST(RunnerAnimation, FollowsAWonLevelFromTheMenuToTheNextOne) {
 
 TEST(RunnerAnimation, ACrashTumblesAndARetryStandsTheBottleUpAgain) {
   // Without a finger the bottle runs into the course's first obstacle.
-  const Json report = runScript("crash", R"([
+  const Json report = runScript(R"([
     {"frames": 3},
     {"tap": "UI/MenuPanel/PlayButton"},
     {"frames": 10},

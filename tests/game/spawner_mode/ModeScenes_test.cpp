@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/game_setup.h"
 #include "app/spawner_autoplay.h"
 #include "engine/core/world.h"
+#include "engine/media/animator.h"
 #include "engine/media/camera.h"
+#include "engine/media/mesh.h"
 #include "engine/media/picture.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_table.h"
 #include "engine/ui/button.h"
@@ -118,6 +122,54 @@ TEST_F(ModeScenesTest, AFallEndsTheGameButInTheFirstGameTheLevelStartsOver) {
   EXPECT_EQ(world.prefs().getInt("Deads"), 0);
 }
 
+// Each clip the runner plays by name puts its body's joints in that clip's
+// keyed pose: Fall holds its last pose, the others loop.
+TEST_F(ModeScenesTest, TheRunnerPlaysItsClipsByNameAndItsJointsTakeTheirPoses) {
+  world.loadScene(1);
+  frames(2);
+  auto* runner = world.findFirst<game::spawner::PlayerController>();
+  ASSERT_TRUE(runner && runner->anim && runner->anim->model && runner->anim->model->model);
+  const engine::Animator& anim = *runner->anim;
+  EXPECT_EQ(anim.currentClip(), "Idle") << "standing at the start menu";
+  const engine::ModelData& model = *anim.model->model;
+  // With a death counted, the standing runner is no longer set back to Idle.
+  world.prefs().setInt("Deads", 1);
+  using Play = void (game::spawner::PlayerController::*)();
+  const std::pair<Play, const char*> plays[] = {{&game::spawner::PlayerController::Anim_Run, "Run"},
+                                                {&game::spawner::PlayerController::Anim_Dizzy, "Dizzy"},
+                                                {&game::spawner::PlayerController::Anim_Fall, "Fall"},
+                                                {&game::spawner::PlayerController::Anim_Idle, "Idle"}};
+  for (const auto& [play, name] : plays) {
+    SCOPED_TRACE(name);
+    (runner->*play)();
+    frames(35);  // past the cross-fade, and past the end of Fall
+    ASSERT_EQ(anim.currentClip(), name);
+    ASSERT_FLOAT_EQ(anim.fadeWeight(), 1);
+    const engine::AnimationClip* clip = model.clip(name);
+    ASSERT_TRUE(clip);
+    const float t = std::string(name) == "Fall" ? std::min(anim.stateTime(), clip->duration)
+                                                : std::fmod(anim.stateTime(), clip->duration);
+    bool moved = false;
+    for (const char* path : {"Base", "Base/Mid", "Base/Mid/Neck"}) {
+      const engine::SceneObject* joint = world.find(std::string("Game/Runner/Body/") + path);
+      ASSERT_TRUE(joint) << path;
+      const auto node = std::find_if(model.nodes.begin(), model.nodes.end(),
+                                     [&](const engine::ModelNode& n) { return n.name == joint->name; });
+      ASSERT_NE(node, model.nodes.end()) << path;
+      engine::NodePose want = node->rest;
+      clip->sample(t, [&](const std::string& n) { return n == node->name ? &want : nullptr; });
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(joint->localPosition()[k], want.position[k], 1e-4f) << path;
+        EXPECT_NEAR(joint->localScale()[k], want.scale[k], 1e-4f) << path;
+      }
+      EXPECT_NEAR(std::abs(dot(joint->localRotation(), want.rotation)), 1, 1e-5f) << path;
+      moved = moved || !(want.position == node->rest.position && want.rotation == node->rest.rotation &&
+                         want.scale == node->rest.scale);
+    }
+    EXPECT_TRUE(moved) << "the clip moves a joint off its rest";
+  }
+}
+
 TEST_F(ModeScenesTest, TheMainMenuOpensTheModeAndTheModeGoesBackBothKeepingTheirProgress) {
   world.prefs().setInt("LEVEL", 6);
   world.prefs().setInt("GAMEMONEY", 120);
@@ -181,15 +233,15 @@ TEST_F(ModeScenesTest, NoLabelOrControlOfTheModesScreensCoversTheRunnerOrAnother
     const auto runnerRect = [&] {
       const engine::Camera* camera = engine::Camera::main(world);
       engine::Rect r{{1e9f, 1e9f}, {-1e9f, -1e9f}};
-      for (const char* part : {"Game/Runner/Body", "Game/Runner/Head"}) {
-        const engine::SceneObject* o = world.find(part);
-        const engine::Vec3 c = o->position(), h = o->lossyScale() * 0.5f;
-        for (int k = 0; k < 8; ++k) {
-          const engine::Vec3 p = camera->worldToScreenPoint(
-              {c.x + (k & 1 ? h.x : -h.x), c.y + (k & 2 ? h.y : -h.y), c.z + (k & 4 ? h.z : -h.z)});
-          r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};
-          r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y)};
-        }
+      // The body's outline is its collider's: a capsule that stands on the ground.
+      const engine::SceneObject* o = world.find("Game/Runner");
+      const auto* body = o->get<engine::CapsuleCollider>();
+      const engine::Vec3 c = o->position(), h{body->radius(), body->height() * 0.5f, body->radius()};
+      for (int k = 0; k < 8; ++k) {
+        const engine::Vec3 p = camera->worldToScreenPoint(
+            {c.x + (k & 1 ? h.x : -h.x), c.y + (k & 2 ? h.y : -h.y), c.z + (k & 4 ? h.z : -h.z)});
+        r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};
+        r.max = {std::max(r.max.x, p.x), std::max(r.max.y, p.y)};
       }
       return r;
     };
