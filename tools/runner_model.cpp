@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "tools/clip_keys.h"
+
 namespace tools {
 
 using engine::AnimationClip;
@@ -55,11 +57,14 @@ float wave(float s, float cycles = 1) { return std::sin(s * cycles * 2 * engine:
 Vec3 at(float y) { return {0, y, 0}; }
 Vec3 squash(float amount) { return {1 + amount * 0.5f, 1 - amount, 1 + amount * 0.5f}; }
 
-AnimationClip clip(const char* name, std::vector<ClipChannel> channels) {
+// The keys the others already give are left out.
+AnimationClip clip(const char* name, const std::vector<ClipChannel>& channels) {
   AnimationClip c;
   c.name = name;
-  c.channels = std::move(channels);
-  for (const ClipChannel& ch : c.channels) c.duration = std::max(c.duration, ch.times.back());
+  for (const ClipChannel& ch : channels) {
+    c.channels.push_back(withoutRedundantKeys(ch));
+    c.duration = std::max(c.duration, ch.times.back());
+  }
   return c;
 }
 

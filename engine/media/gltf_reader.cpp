@@ -39,7 +39,9 @@ const typename V::value_type* checkedAt(const V& list, int index, const char* wh
 
 size_t componentBytes(int type) {
   switch (type) {
+    case TINYGLTF_COMPONENT_TYPE_BYTE:
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+    case TINYGLTF_COMPONENT_TYPE_SHORT:
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
     case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
     case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
@@ -48,6 +50,8 @@ size_t componentBytes(int type) {
 }
 
 constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+constexpr int kByte = TINYGLTF_COMPONENT_TYPE_BYTE;
+constexpr int kShort = TINYGLTF_COMPONENT_TYPE_SHORT;
 constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
 constexpr int kUShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
 constexpr int kUInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
@@ -98,9 +102,13 @@ class Elements {
   }
 
   size_t count() const { return count_; }
+  int componentType() const { return componentType_; }
   const std::string& where() const { return where_; }
 
-  // Component c of element i, as a number; normalised integers as 0..1.
+  bool normalized() const { return normalized_; }
+
+  // Component c of element i, as a number; normalised integers as 0..1, or
+  // -1..1 when signed.
   double get(size_t i, int c) const {
     const uint8_t* at = base_ + i * stride_ + size_t(c) * size_;
     if (componentType_ == kFloat) {
@@ -109,10 +117,16 @@ class Elements {
       return f;
     }
     if (componentType_ == kUByte) return normalized_ ? *at / 255.0 : *at;
-    if (componentType_ == kUShort) {
+    if (componentType_ == kByte) {
+      const auto b = int8_t(*at);
+      return normalized_ ? std::max(b / 127.0, -1.0) : b;
+    }
+    if (componentType_ == kUShort || componentType_ == kShort) {
       uint16_t u;
       std::memcpy(&u, at, 2);
-      return normalized_ ? u / 65535.0 : u;
+      if (componentType_ == kUShort) return normalized_ ? u / 65535.0 : u;
+      const auto v = int16_t(u);
+      return normalized_ ? std::max(v / 32767.0, -1.0) : v;
     }
     uint32_t u;
     std::memcpy(&u, at, 4);
@@ -234,8 +248,9 @@ class Reader {
     };
     if (attribute("POSITION") < 0) return refuse(at + ": no POSITION attribute");
     Elements pos;
-    if (!pos.open(m_, attribute("POSITION"), TINYGLTF_TYPE_VEC3, {kFloat}, GltfLimits::kMaxVertices - vertices_,
-                  at + " POSITION", problem))
+    // Integer positions and normals are what KHR_mesh_quantization allows.
+    if (!pos.open(m_, attribute("POSITION"), TINYGLTF_TYPE_VEC3, {kFloat, kByte, kUByte, kShort, kUShort},
+                  GltfLimits::kMaxVertices - vertices_, at + " POSITION", problem))
       return false;
     const size_t n = pos.count(), first = out.positions.size();
     vertices_ += n;
@@ -243,7 +258,10 @@ class Reader {
     const bool hasNormals = attribute("NORMAL") >= 0;
     if (hasNormals) {
       Elements nor;
-      if (!nor.open(m_, attribute("NORMAL"), TINYGLTF_TYPE_VEC3, {kFloat}, n, at + " NORMAL", problem)) return false;
+      if (!nor.open(m_, attribute("NORMAL"), TINYGLTF_TYPE_VEC3, {kFloat, kByte, kShort}, n, at + " NORMAL", problem))
+        return false;
+      if (nor.componentType() != kFloat && !nor.normalized())
+        return refuse(nor.where() + ": integer normals must be normalized");
       if (nor.count() != n) return refuse(nor.where() + ": not one normal per position");
       for (size_t i = 0; i < n; ++i) out.normals.push_back(gltfAxes::point(nor.vec3(i)).normalized());
     } else {

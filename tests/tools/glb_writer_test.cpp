@@ -9,12 +9,13 @@ using namespace engine;
 
 namespace {
 
-void expectNear(Vec3 a, Vec3 b, const char* what) {
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], 1e-6f) << what;
+void expectNear(Vec3 a, Vec3 b, const char* what, float within = 1e-6f) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(a[k], b[k], within) << what;
 }
 
 // A generated bottle with a skin, a turned and scaled node and a clip goes
-// out as .glb and comes back the same, in the world's axes.
+// out as .glb and comes back the same, in the world's axes: positions to a
+// 16-bit step, normals to an 8-bit one, weights to 1/255 adding up to one.
 TEST(GlbWriter, AGeneratedMeshComesBackTheSame) {
   const MeshData bottle = shapes::bottle(12);
   ModelData model;
@@ -55,10 +56,11 @@ TEST(GlbWriter, AGeneratedMeshComesBackTheSame) {
   EXPECT_EQ(m.indices, mesh.indices);
   ASSERT_EQ(m.positions.size(), mesh.positions.size());
   for (size_t i = 0; i < m.positions.size(); ++i) {
-    expectNear(m.positions[i], mesh.positions[i], "position");
-    expectNear(m.normals[i], mesh.normals[i], "normal");
+    expectNear(m.positions[i], mesh.positions[i], "position", 1.6e-5f);
+    expectNear(m.normals[i], mesh.normals[i], "normal", 0.01f);
     EXPECT_EQ(m.joints[i], mesh.joints[i]);
-    EXPECT_EQ(m.weights[i], mesh.weights[i]);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(m.weights[i][k], mesh.weights[i][k], 0.5f / 255) << "weight";
+    EXPECT_FLOAT_EQ(m.weights[i][0] + m.weights[i][1] + m.weights[i][2] + m.weights[i][3], 1) << "weights";
   }
   EXPECT_EQ(m.color, mesh.color);
   ASSERT_EQ(back.nodes.size(), 3u);

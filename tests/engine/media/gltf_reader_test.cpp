@@ -57,8 +57,15 @@ TEST(GltfReader, RefusesBrokenFilesNamingTheFault) {
        "run past the end of its buffer view"},
       {"short stride", [](Triangle& t) { t.json["bufferViews"][0]["byteStride"] = 4; }, "stride"},
       {"index past the vertices", [](Triangle& t) { t.bin[40] = 9; }, "index 9 is past the last of 3 vertices"},
-      {"integer positions", [](Triangle& t) { t.json["accessors"][0]["componentType"] = 5121; },
+      {"32-bit integer positions", [](Triangle& t) { t.json["accessors"][0]["componentType"] = 5125; },
        "wrong component type"},
+      {"integer normals that are not fractions",
+       [](Triangle& t) {
+         t.json["accessors"].push_back(json::parse(R"({"bufferView": 0, "componentType": 5120, "count": 3,
+                                                       "type": "VEC3"})"));
+         t.json["meshes"][0]["primitives"][0]["attributes"]["NORMAL"] = 4;
+       },
+       "integer normals must be normalized"},
       {"not a number", [](Triangle& t) { t.bin[3] = 0xff, t.bin[2] = 0xc0, t.bin[1] = 0, t.bin[0] = 0; },
        "not a finite number"},
       {"points instead of triangles", [](Triangle& t) { t.json["meshes"][0]["primitives"][0]["mode"] = 0; },
