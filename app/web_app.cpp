@@ -13,6 +13,7 @@
 #include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
+#include "engine/media/animator.h"
 #include "engine/render/device/audio_device.h"
 #include "engine/render/device/renderer.h"
 #include "engine/render/runtime.h"
@@ -39,12 +40,23 @@ namespace {
 
 bool shown(const engine::Ref<engine::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
+// The state its animator is in ("" without one).
+std::string animationOf(const engine::SceneObject& o) {
+  const auto* anim = o.get<engine::Animator>();
+  return anim ? anim->currentState() : "";
+}
+
 // The runner's flags and place, and which of its panels show.
 nlohmann::json runnerJson(const game::Player& p) {
   const engine::Vec3 at = p.object().position();
-  return {{"isPlaying", p.isPlaying},      {"isJumping", p.isJumping}, {"onGround", p.onGround},
-          {"endDetected", p.endDetected},  {"finish", p.finish},       {"sodaAmount", p.sodaAmount},
-          {"position", {at.x, at.y, at.z}}};
+  return {{"isPlaying", p.isPlaying},
+          {"isJumping", p.isJumping},
+          {"onGround", p.onGround},
+          {"endDetected", p.endDetected},
+          {"finish", p.finish},
+          {"sodaAmount", p.sodaAmount},
+          {"position", {at.x, at.y, at.z}},
+          {"animation", animationOf(p.object())}};
 }
 
 // "?mode=spawner" opens the bridge-building mode.
@@ -127,7 +139,9 @@ std::string stateJson(engine::World& world) {
   if (const auto* menu = world.findFirst<game::spawner::Menu>()) state["spawner"] = spawnerJson(*menu);
   if (const auto* runner = world.findFirst<game::spawner::PlayerController>()) {
     const engine::Vec3 at = runner->object().position();
-    state["walker"] = {{"position", {at.x, at.y, at.z}}, {"direction", runner->direction}};
+    state["walker"] = {{"position", {at.x, at.y, at.z}},
+                       {"direction", runner->direction},
+                       {"animation", animationOf(runner->object())}};
   }
   if (const auto* ads = world.findSystem<engine::SimulatedAds>())
     state["ads"] = {{"banner", ads->bannerUp()},

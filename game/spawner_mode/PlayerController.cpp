@@ -36,6 +36,7 @@ void PlayerController::onPhysicsStep() {
   if (deads >= maxLives && p.getInt(keys::gamesPlayed) != 0) {
     p.setInt(keys::Dead, 1);
     p.setInt(keys::IsStart, 0);
+    lost_ = true;
     Anim_Dizzy();
   }
   const engine::Vec3 at = object().position();
@@ -57,7 +58,9 @@ void PlayerController::onPhysicsStep() {
   if (isStarted) {
     object().setPosition(at + object().forward() * (speed * world().time().fixedDeltaTime));
     Anim_Run();
-  } else if (deads <= 0) {
+  } else if (deads <= 0 && !lost_) {
+    // The menu clears the deaths as soon as it shows the game-over screen; a
+    // lost game still leaves the runner reeling until the level loads again.
     Anim_Idle();
   }
 }

@@ -39,6 +39,8 @@ class PlayerController : public engine::Component {
  private:
   void applyDirection();
   void playClip(const char* clip);
+
+  bool lost_ = false;  // the death rule has ended this game
 };
 
 }  // namespace game::spawner

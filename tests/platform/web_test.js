@@ -132,6 +132,7 @@ async function tapAt(page, point, what) {
     assert(!running.panels.menuPanel && running.panels.gamePanel, `the game panel replaces the menu: ${JSON.stringify(running.panels)}`);
     const startZ = running.runner.position[2];
     await until(page, 'the runner moves forward', (s) => s.runner.position[2] > startZ + 0.5);
+    await until(page, 'the bottle plays its run', (s) => s.runner.animation === 'Run');
 
     // -- Held, the bottle climbs on its jet (once it has soda); lifted, it falls.
     const cdp = await context.newCDPSession(page);
@@ -141,6 +142,7 @@ async function tapAt(page, point, what) {
     await finger('touchStart', [{ x: 195, y: 300 }]);
     const climbing = await until(page, 'the bottle climbs while the finger is held',
                                  (s) => s.runner.isJumping && s.runner.position[1] > groundY + 0.5, 5000);
+    await until(page, 'the bottle stretches on its jet', (s) => s.runner.animation === 'Jet');
     await expectDrawn(page, 'web-play.png');
     await finger('touchEnd', []);
     const released = await until(page, 'the jet stops when the finger lifts', (s) => !s.runner.isJumping, 2000);
@@ -343,6 +345,7 @@ async function tapAt(page, point, what) {
       const modePlay = await controlAt(mode, menu, 'OnClick_Play');
       await mode.touchscreen.tap(modePlay.x, modePlay.y);
       await until(mode, 'the walk after the tap on play', (s) => s.spawner.InGame && s.prefs.IsStart === 1);
+      await until(mode, 'the runner plays its run', (s) => s.walker.animation === 'Run');
       await until(mode, 'the build hint', (s) => s.prefs.Helper === 1 && s.spawner.helper, 20000);
       await touch('touchStart', [{ x: 195, y: 600 }]);
       // The picture is taken while the ramp grows: the finger must let go as soon as the hint

@@ -120,6 +120,7 @@ TEST_F(ModeScenesTest, AFallEndsTheGameButInTheFirstGameTheLevelStartsOver) {
   EXPECT_TRUE(menu->GameOver->activeSelf());
   EXPECT_EQ(world.prefs().getInt("gamesPlayed"), 2);
   EXPECT_EQ(world.prefs().getInt("Deads"), 0);
+  EXPECT_EQ(runner->anim->currentClip(), "Dizzy") << "the lost game leaves the runner reeling, deaths cleared or not";
 }
 
 // Each clip the runner plays by name puts its body's joints in that clip's
