@@ -23,77 +23,85 @@ struct Side {
 }  // namespace
 
 void ContactBatches::build(const std::vector<SolverContact>& contacts, size_t bodyCount, float invDt) {
-  // Each contact's wave is one past the last wave of its moving bodies; within a
-  // wave, contacts against the static world go first, in batches of their own.
-  last_.assign(bodyCount, -1);
-  wave_.resize(contacts.size());
-  int groups = 0;
+  // Each contact joins the first group with room after the groups that hold its
+  // moving bodies' earlier contacts; contacts against the static world and
+  // between two bodies go in groups of their own kind.
+  lastGroup_.assign(bodyCount, -1);
+  groups_.clear();
+  int open[2] = {0, 0};  // per kind: every group of that kind before this one is full
   for (size_t k = 0; k < contacts.size(); ++k) {
     const SolverContact& c = contacts[k];
-    int w = last_[c.b] + 1;
-    if (c.a != 0) w = std::max(w, last_[c.a] + 1);
-    last_[c.b] = w;
-    if (c.a != 0) last_[c.a] = w;
-    wave_[k] = 2 * w + (c.a != 0 ? 1 : 0);
-    groups = std::max(groups, wave_[k] + 1);
+    const bool staticA = c.a == 0;
+    int& firstOpen = open[staticA ? 0 : 1];
+    while (firstOpen < static_cast<int>(groups_.size()) &&
+           (groups_[firstOpen].staticA != staticA || groups_[firstOpen].count == 4))
+      ++firstOpen;
+    int g = std::max(firstOpen, lastGroup_[c.b] + 1);
+    if (!staticA) g = std::max(g, lastGroup_[c.a] + 1);
+    while (g < static_cast<int>(groups_.size()) && (groups_[g].staticA != staticA || groups_[g].count == 4)) ++g;
+    if (g == static_cast<int>(groups_.size())) groups_.push_back({{}, 0, staticA});
+    Group& group = groups_[g];
+    group.members[group.count++] = static_cast<int>(k);
+    lastGroup_[c.b] = g;
+    if (!staticA) lastGroup_[c.a] = g;
   }
-  waveStart_.assign(groups + 1, 0);
-  for (int g : wave_) ++waveStart_[g + 1];
-  for (int g = 0; g < groups; ++g) waveStart_[g + 1] += waveStart_[g];
-  order_.resize(contacts.size());
-  for (size_t k = 0; k < contacts.size(); ++k) order_[waveStart_[wave_[k]]++] = static_cast<int>(k);
-  // waveStart_[g] is now the end of group g.
-  batches_.clear();
-  int begin = 0;
-  for (int g = 0; g < groups; ++g) {
-    const int end = waveStart_[g];
-    for (int first = begin; first < end; first += 4)
-      fill(batches_.emplace_back(), contacts, &order_[first], std::min(4, end - first), g % 2 == 0, invDt);
-    begin = end;
-  }
+  batches_.resize(groups_.size());
+  for (size_t g = 0; g < groups_.size(); ++g)
+    fill(batches_[g], contacts, groups_[g].members, groups_[g].count, groups_[g].staticA, invDt);
 }
 
 void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contacts, const int* members, int count,
                           bool staticA, float invDt) {
-  batch.staticA = staticA;
-  auto put = [](V4& to, int l, Vec3 v) {
-    to.x[l] = v.x;
-    to.y[l] = v.y;
-    to.z[l] = v.z;
-  };
-  auto putRow = [&](Row& to, int l, const SolverRow& r) {
-    put(to.angA, l, r.angA);
-    put(to.angB, l, r.angB);
-    put(to.turnA, l, r.turnA);
-    put(to.turnB, l, r.turnB);
-    to.mass[l] = r.mass;
-    to.impulse[l] = r.impulse;
-  };
+  static const SolverContact kEmpty;  // for lanes not in use: no points, no bodies
+  const SolverContact* in[4];
   for (int l = 0; l < 4; ++l) {
-    batch.contact[l] = -1;
-    batch.a[l] = batch.b[l] = 0;
-    if (l >= count) continue;
-    const SolverContact& c = contacts[members[l]];
-    batch.contact[l] = members[l];
-    batch.a[l] = c.a;
-    batch.b[l] = c.b;
-    batch.lane[l] = -1;
-    put(batch.normal, l, c.normal);
-    for (int k = 0; k < 2; ++k) put(batch.tangent[k], l, c.tangent[k]);
-    for (int k = 0; k < 3; ++k) {
-      put(batch.linA[k], l, c.linA[k]);
-      put(batch.linB[k], l, c.linB[k]);
-    }
-    batch.friction[l] = c.friction;
-    batch.spread[l] = c.spread;
-    for (int i = 0; i < c.count; ++i) {
-      batch.pointOn[i][l] = -1;
-      batch.bias[i][l] = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
-      putRow(batch.rows[i], l, c.rows[i]);
-    }
-    for (int k = 0; k < 2; ++k) putRow(batch.slide[k], l, c.slide[k]);
-    putRow(batch.twist, l, c.twist);
+    in[l] = l < count ? &contacts[members[l]] : &kEmpty;
+    batch.contact[l] = l < count ? members[l] : -1;
+    batch.a[l] = in[l]->a;
+    batch.b[l] = in[l]->b;
   }
+  // Each vector is made whole from the four contacts, lane l from in[l].
+  auto lanes = [&](auto get) { return F4{get(*in[0]), get(*in[1]), get(*in[2]), get(*in[3])}; };
+  auto on = [&](auto test) { return M4{test(*in[0]), test(*in[1]), test(*in[2]), test(*in[3])}; };
+  auto vec = [&](auto get) {
+    return V4{lanes([&](const SolverContact& c) { return get(c).x; }),
+              lanes([&](const SolverContact& c) { return get(c).y; }),
+              lanes([&](const SolverContact& c) { return get(c).z; })};
+  };
+  auto row = [&](auto get) {
+    return Row{vec([&](const SolverContact& c) { return get(c).angA; }),
+               vec([&](const SolverContact& c) { return get(c).angB; }),
+               vec([&](const SolverContact& c) { return get(c).turnA; }),
+               vec([&](const SolverContact& c) { return get(c).turnB; }),
+               lanes([&](const SolverContact& c) { return get(c).mass; }),
+               lanes([&](const SolverContact& c) { return get(c).impulse; })};
+  };
+  batch.staticA = staticA;
+  batch.rowsInAll = 4;
+  batch.rowsInAny = 0;
+  for (int l = 0; l < count; ++l) {
+    batch.rowsInAll = std::min(batch.rowsInAll, in[l]->count);
+    batch.rowsInAny = std::max(batch.rowsInAny, in[l]->count);
+  }
+  batch.lane = on([&](const SolverContact& c) { return &c == &kEmpty ? 0 : -1; });
+  batch.normal = vec([](const SolverContact& c) { return c.normal; });
+  for (int k = 0; k < 2; ++k) batch.tangent[k] = vec([k](const SolverContact& c) { return c.tangent[k]; });
+  for (int k = 0; k < 3; ++k) {
+    batch.linA[k] = vec([k](const SolverContact& c) { return c.linA[k]; });
+    batch.linB[k] = vec([k](const SolverContact& c) { return c.linB[k]; });
+  }
+  batch.friction = lanes([](const SolverContact& c) { return c.friction; });
+  batch.spread = lanes([](const SolverContact& c) { return c.spread; });
+  for (int i = 0; i < 4; ++i) {
+    batch.pointOn[i] = on([i](const SolverContact& c) { return i < c.count ? -1 : 0; });
+    batch.bias[i] = lanes([i, invDt](const SolverContact& c) {
+      return i < c.count && c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
+    });
+    batch.rows[i] = row([i](const SolverContact& c) -> const SolverRow& { return c.rows[i]; });
+  }
+  for (int k = 0; k < 2; ++k)
+    batch.slide[k] = row([k](const SolverContact& c) -> const SolverRow& { return c.slide[k]; });
+  batch.twist = row([](const SolverContact& c) -> const SolverRow& { return c.twist; });
 }
 
 namespace {
@@ -102,12 +110,16 @@ using V4 = ContactBatches::V4;
 
 inline F4 dot4(const V4& a, const V4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V4 minus(const V4& a, const V4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-// v + d * s (or v - d * s), only in the lanes of m.
+// v + d * s (or v - d * s), only in the lanes of m unless every lane takes part.
+template <bool kMasked>
 inline void addScaled(V4& v, const V4& d, F4 s, M4 m) {
-  v = {pick(m, v.x + d.x * s, v.x), pick(m, v.y + d.y * s, v.y), pick(m, v.z + d.z * s, v.z)};
+  if constexpr (kMasked) v = {pick(m, v.x + d.x * s, v.x), pick(m, v.y + d.y * s, v.y), pick(m, v.z + d.z * s, v.z)};
+  else v = {v.x + d.x * s, v.y + d.y * s, v.z + d.z * s};
 }
+template <bool kMasked>
 inline void subScaled(V4& v, const V4& d, F4 s, M4 m) {
-  v = {pick(m, v.x - d.x * s, v.x), pick(m, v.y - d.y * s, v.y), pick(m, v.z - d.z * s, v.z)};
+  if constexpr (kMasked) v = {pick(m, v.x - d.x * s, v.x), pick(m, v.y - d.y * s, v.y), pick(m, v.z - d.z * s, v.z)};
+  else v = {v.x - d.x * s, v.y - d.y * s, v.z - d.z * s};
 }
 
 template <bool kStaticA>
@@ -116,8 +128,13 @@ struct Lanes {
   M4 busy{};
   F4 tolerance;
 
-  template <class RowT>
-  void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi, M4 m) {
+  // A row of every lane in use (kMasked false) or of the lanes in m. A lane not
+  // in use reads the static world, whose velocities are zero, and its rows are
+  // zero, so it stays at zero and is never stored: only rows that some lane in
+  // use lacks need the mask.
+  template <bool kMasked, class RowT>
+  [[gnu::always_inline]] void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi,
+                                    M4 m) {
     F4 speed;
     if constexpr (kStaticA) speed = dot4(b.v, dir) + dot4(b.w, r.angB);
     else speed = dot4(minus(b.v, a.v), dir) + dot4(b.w, r.angB) - dot4(a.w, r.angA);
@@ -125,13 +142,18 @@ struct Lanes {
     total = pick(total < lo, lo, pick(hi < total, hi, total));
     const F4 change = total - r.impulse;
     if constexpr (!kStaticA) {
-      subScaled(a.v, linA, change, m);
-      subScaled(a.w, r.turnA, change, m);
+      subScaled<kMasked>(a.v, linA, change, m);
+      subScaled<kMasked>(a.w, r.turnA, change, m);
     }
-    addScaled(b.v, linB, change, m);
-    addScaled(b.w, r.turnB, change, m);
-    r.impulse = pick(m, total, r.impulse);
-    busy |= m & (magnitude(change) > tolerance * r.mass);
+    addScaled<kMasked>(b.v, linB, change, m);
+    addScaled<kMasked>(b.w, r.turnB, change, m);
+    if constexpr (kMasked) {
+      r.impulse = pick(m, total, r.impulse);
+      busy |= m & (magnitude(change) > tolerance * r.mass);
+    } else {
+      r.impulse = total;
+      busy |= magnitude(change) > tolerance * r.mass;
+    }
   }
 
   void solve(ContactBatches::Batch& c) {
@@ -140,23 +162,22 @@ struct Lanes {
     for (int i = 0; i < 4; ++i) pressed = pick(c.pointOn[i], pressed + c.rows[i].impulse, pressed);
     const F4 limit = c.friction * pressed;
     for (int k = 0; k < 2; ++k)
-      solve(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], F4{}, -limit, limit, c.lane);
-    solve(c.twist, zero, zero, zero, F4{}, -limit * c.spread, limit * c.spread, c.lane);
-    for (int i = 0; i < 4; ++i)
-      solve(c.rows[i], c.normal, c.linA[0], c.linB[0], c.bias[i], F4{}, splat(1e30f), c.pointOn[i]);
+      solve<false>(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], F4{}, -limit, limit, c.lane);
+    solve<false>(c.twist, zero, zero, zero, F4{}, -limit * c.spread, limit * c.spread, c.lane);
+    for (int i = 0; i < c.rowsInAll; ++i)
+      solve<false>(c.rows[i], c.normal, c.linA[0], c.linB[0], c.bias[i], F4{}, splat(1e30f), c.pointOn[i]);
+    for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
+      solve<true>(c.rows[i], c.normal, c.linA[0], c.linB[0], c.bias[i], F4{}, splat(1e30f), c.pointOn[i]);
   }
 };
 
-void load(Side& s, const std::vector<SolverBody>& bodies, const int* index) {
-  for (int l = 0; l < 4; ++l) {
-    const SolverBody& body = bodies[index[l]];
-    s.v.x[l] = body.v.x;
-    s.v.y[l] = body.v.y;
-    s.v.z[l] = body.v.z;
-    s.w.x[l] = body.w.x;
-    s.w.y[l] = body.w.y;
-    s.w.z[l] = body.w.z;
-  }
+Side load(const std::vector<SolverBody>& bodies, const int* index) {
+  const SolverBody* in[4] = {&bodies[index[0]], &bodies[index[1]], &bodies[index[2]], &bodies[index[3]]};
+  auto lanes = [&](auto get) { return F4{get(*in[0]), get(*in[1]), get(*in[2]), get(*in[3])}; };
+  return {{lanes([](const SolverBody& b) { return b.v.x; }), lanes([](const SolverBody& b) { return b.v.y; }),
+           lanes([](const SolverBody& b) { return b.v.z; })},
+          {lanes([](const SolverBody& b) { return b.w.x; }), lanes([](const SolverBody& b) { return b.w.y; }),
+           lanes([](const SolverBody& b) { return b.w.z; })}};
 }
 
 void save(const Side& s, std::vector<SolverBody>& bodies, const int* index, const int* contact) {
@@ -169,10 +190,10 @@ void save(const Side& s, std::vector<SolverBody>& bodies, const int* index, cons
 
 template <bool kStaticA>
 bool solveBatch(ContactBatches::Batch& c, std::vector<SolverBody>& bodies, float tolerance) {
-  Lanes<kStaticA> lanes{};  // zeroed: GCC sees the lane-by-lane loads as reads of an unset vector
+  Lanes<kStaticA> lanes{};  // zeroed: the static world's side is never read
   lanes.tolerance = splat(tolerance);
-  if constexpr (!kStaticA) load(lanes.a, bodies, c.a);
-  load(lanes.b, bodies, c.b);
+  if constexpr (!kStaticA) lanes.a = load(bodies, c.a);
+  lanes.b = load(bodies, c.b);
   lanes.solve(c);
   if constexpr (!kStaticA) save(lanes.a, bodies, c.a, c.contact);
   save(lanes.b, bodies, c.b, c.contact);

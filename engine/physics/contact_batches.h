@@ -3,9 +3,9 @@
 //
 // A pass solves each contact's rows against its two bodies' velocities, so the
 // result depends only on the order in which each body meets its contacts. The
-// contacts are put into waves, a wave holding no two contacts on the same
-// moving body, each body meeting its contacts in their given order; a wave is
-// then solved in groups of four, one contact per lane, with each lane doing the
+// contacts are put into groups of four holding no two contacts on the same
+// moving body, the groups in an order in which each body meets its contacts in
+// their given order; a group is solved one contact per lane, each lane doing the
 // same arithmetic, in the same order, as one contact solved alone. So a pass
 // gives the very same numbers as going through the contacts one by one, in
 // every build, with four independent chains of work in flight instead of one.
@@ -35,11 +35,12 @@ class ContactBatches {
     F4 mass, impulse;
   };
   struct Batch {
-    int contact[4];  // index into the contacts, -1 for an empty lane
-    int a[4], b[4];  // body indices; an empty lane reads the static world and writes nothing
-    bool staticA;    // every lane's a is the static world
-    M4 lane;         // lanes in use
-    M4 pointOn[4];   // lanes whose contact has point i
+    int contact[4];            // index into the contacts, -1 for an empty lane
+    int a[4], b[4];            // body indices; an empty lane reads the static world and writes nothing
+    bool staticA;              // every lane's a is the static world
+    int rowsInAll, rowsInAny;  // points that every lane in use has, that some lane has
+    M4 lane;                   // lanes in use
+    M4 pointOn[4];             // lanes whose contact has point i
     V4 normal, tangent[2];
     V4 linA[3], linB[3];
     F4 friction, spread;
@@ -52,7 +53,13 @@ class ContactBatches {
             float invDt);
 
   std::vector<Batch> batches_;
-  std::vector<int> wave_, last_, order_, waveStart_;
+  struct Group {
+    int members[4];
+    int count;
+    bool staticA;
+  };
+  std::vector<Group> groups_;
+  std::vector<int> lastGroup_;  // per body: the group of its latest contact so far
 };
 
 }  // namespace engine::physics
