@@ -39,7 +39,9 @@ class BeatFinger {
   void operator()(engine::World& world) {
     const float dt = float(world.time().unscaledDeltaTime);
     clock_ += dt;
-    const game::Player* player = world.findFirst<game::Player>();
+    // Looked up again only when it has gone (a new scene), not every frame.
+    if (!player_ || player_->object().markedForDestruction()) player_ = world.findFirst<game::Player>();
+    const game::Player* player = player_.get();
     if (player && player->isPlaying) {
       const bool held = std::fmod(clock_, kBeat) < kHold;
       world.input().setPointer({held, world.input().screenSize() * 0.5f});
@@ -60,6 +62,7 @@ class BeatFinger {
   static constexpr float kBeat = 0.8f, kHold = 0.3f;  // seconds
   float clock_ = 0;
   WindowTap tap_;
+  engine::Ref<game::Player> player_;
 };
 
 // With autoplay the window closes once the bot has won and continued its

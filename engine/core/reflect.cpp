@@ -8,12 +8,29 @@ SceneObject* Template::operator->() const { return object.get(); }
 SceneObject* Template::get() const { return object.get(); }
 Template::operator bool() const { return static_cast<bool>(object); }
 
-std::string memberFieldName(std::string_view member) {
+std::string_view memberFieldName(std::string_view member) {
   const size_t colons = member.rfind("::");
   if (colons != std::string_view::npos) member.remove_prefix(colons + 2);
   if (member.ends_with('_')) member.remove_suffix(1);
-  return std::string(member);
+  return member;
 }
+
+namespace detail {
+
+template <class Base>
+void addField(std::vector<BasicFieldInfo<Base>>& fields, std::string_view name, Describe describe,
+              void* (*address)(Base&)) {
+  fields.push_back({std::string(name), describe(), address});
+}
+template void addField(std::vector<FieldInfo>&, std::string_view, Describe, void* (*)(Component&));
+template void addField(std::vector<AssetFieldInfo>&, std::string_view, Describe, void* (*)(Asset&));
+
+OpInfo& addOp(std::vector<OpInfo>& ops, const char* name, ArgKind arg) {
+  ops.push_back({name, arg});
+  return ops.back();
+}
+
+}  // namespace detail
 
 const FieldInfo* ComponentType::field(const std::string& n) const {
   for (const auto& f : fields)
@@ -25,6 +42,15 @@ const OpInfo* ComponentType::op(const std::string& n) const {
   for (const auto& o : ops)
     if (o.name == n) return &o;
   return nullptr;
+}
+
+void OpInfo::invoke(Component& c, const OpArg& a) const {
+  switch (arg) {
+    case ArgKind::None: (c.*none)(); break;
+    case ArgKind::Int: (c.*withInt)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0); break;
+    case ArgKind::Float: (c.*withFloat)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f); break;
+    case ArgKind::Text: (c.*withText)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a) : ""); break;
+  }
 }
 
 const AssetFieldInfo* AssetType::field(const std::string& n) const {

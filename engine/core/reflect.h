@@ -54,6 +54,9 @@ enum class FieldKind {
 };
 
 // How the values of one field are read, written and copied, type-erased.
+// Plain function pointers, not std::function: there is one set per member
+// type, none carries state, and each std::function kind would cost the page
+// its own code and type information.
 struct TypeDesc {
   FieldKind kind = FieldKind::Int;
   std::string typeName;                     // component kind, asset type or enum name
@@ -61,24 +64,24 @@ struct TypeDesc {
   std::shared_ptr<const TypeDesc> element;  // List
   size_t fixedSize = 0;                     // List of a fixed length (std::array); 0 when it grows
   // Object, ComponentRef, Template, Binding (its target): read and write the referenced thing.
-  std::function<Tracked*(const void*)> getRef;
-  std::function<bool(void*, Tracked*)> setRef;  // false when the target has the wrong kind
+  Tracked* (*getRef)(const void*) = nullptr;
+  bool (*setRef)(void*, Tracked*) = nullptr;  // false when the target has the wrong kind
   // Binding: the bound operation's name and argument.
-  std::function<std::string(const void*)> getOp;
-  std::function<OpArg(const void*)> getArg;
-  std::function<void(void*, std::string, OpArg)> setOp;
+  std::string (*getOp)(const void*) = nullptr;
+  OpArg (*getArg)(const void*) = nullptr;
+  void (*setOp)(void*, std::string, OpArg) = nullptr;
   // Asset: read and write the asset pointer.
-  std::function<Asset*(const void*)> getAsset;
-  std::function<void(void*, Asset*)> setAsset;
+  Asset* (*getAsset)(const void*) = nullptr;
+  void (*setAsset)(void*, Asset*) = nullptr;
   // Enum: read and write as int.
-  std::function<int(const void*)> getEnum;
-  std::function<void(void*, int)> setEnum;
+  int (*getEnum)(const void*) = nullptr;
+  void (*setEnum)(void*, int) = nullptr;
   // List access.
-  std::function<size_t(const void*)> size;
-  std::function<void(void*, size_t)> resize;
-  std::function<void*(void*, size_t)> at;
+  size_t (*size)(const void*) = nullptr;
+  void (*resize)(void*, size_t) = nullptr;
+  void* (*at)(void*, size_t) = nullptr;
   // Plain copy of one value (every kind but List, whose elements are copied one by one).
-  std::function<void(void*, const void*)> copy;
+  void (*copy)(void*, const void*) = nullptr;
 };
 
 template <class T, class Enable = void>
@@ -94,7 +97,7 @@ template <class Base>
 struct BasicFieldInfo {
   std::string name;
   std::shared_ptr<const TypeDesc> type;
-  std::function<void*(Base&)> address;
+  void* (*address)(Base&) = nullptr;
   // A whole number chosen among the entries of a list found along this path
   // (engine/scene/choice.h); empty for a free value. With choiceBy, the path
   // holds alternatives split by '|' and that enum field picks one.
@@ -111,17 +114,24 @@ struct StaticInfo {
   void* address = nullptr;
 };
 
+// An operation: a member function of the kind, kept as one of its base's so
+// that no kind needs code of its own to call it.
 struct OpInfo {
   std::string name;
   ArgKind arg = ArgKind::None;
-  std::function<void(Component&, const OpArg&)> invoke;
+  void (Component::*none)() = nullptr;
+  void (Component::*withInt)(int) = nullptr;
+  void (Component::*withFloat)(float) = nullptr;
+  void (Component::*withText)(std::string) = nullptr;
+  // Calls it on c (of the kind); an argument of the wrong type passes 0 or "".
+  void invoke(Component& c, const OpArg& a) const;
 };
 
 // Everything known about one component kind.
 struct ComponentType {
   std::string name;
-  std::function<std::unique_ptr<Component>()> create;
-  std::function<bool(const Component&)> isInstance;
+  std::unique_ptr<Component> (*create)() = nullptr;
+  bool (*isInstance)(const Component&) = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   std::vector<StaticInfo> statics;
@@ -137,7 +147,7 @@ struct ComponentType {
 // name and sets their declared fields.
 struct AssetType {
   std::string name;
-  std::function<Asset*(Assets&, const std::string& name)> create;  // owned by the Assets
+  Asset* (*create)(Assets&, const std::string& name) = nullptr;  // owned by the Assets
   std::vector<AssetFieldInfo> fields;
   const AssetFieldInfo* field(const std::string& n) const;
 };
@@ -163,12 +173,24 @@ class Registry {
 
 // The field name of a member spelled Class::member: the part after the last
 // "::", less one trailing underscore (a private size_ is the field "size").
-std::string memberFieldName(std::string_view member);
+std::string_view memberFieldName(std::string_view member);
+
+// Out of line, so that each of the hundreds of declarations in the
+// components' reflect() is a call with constants and nothing more.
+namespace detail {
+using Describe = std::shared_ptr<const TypeDesc> (*)();
+template <class Base>
+void addField(std::vector<BasicFieldInfo<Base>>& fields, std::string_view name, Describe describe,
+              void* (*address)(Base&));
+extern template void addField(std::vector<FieldInfo>&, std::string_view, Describe, void* (*)(Component&));
+extern template void addField(std::vector<AssetFieldInfo>&, std::string_view, Describe, void* (*)(Asset&));
+OpInfo& addOp(std::vector<OpInfo>& ops, const char* name, ArgKind arg);
+}  // namespace detail
 
 // Declares a field named after its member, so that the name and the member
 // cannot drift apart: r.FIZZ_FIELD(Player::speed) declares "speed"; an enum
 // field adds its names, r.FIZZ_FIELD(Slider::direction, sliderDirectionNames()).
-#define FIZZ_FIELD(member, ...) field(::engine::memberFieldName(#member), &member __VA_OPT__(, ) __VA_ARGS__)
+#define FIZZ_FIELD(member, ...) template field<&member>(::engine::memberFieldName(#member) __VA_OPT__(, ) __VA_ARGS__)
 // The same for a static member shown by the inspector: r.FIZZ_STATIC(Player::runSpeed).
 #define FIZZ_STATIC(member) staticField(::engine::memberFieldName(#member), &member)
 
@@ -180,23 +202,27 @@ class Reflect {
   using Base = std::conditional_t<std::is_base_of_v<Asset, T>, Asset, Component>;
   explicit Reflect(ComponentType& t) : fields_(t.fields), ops_(&t.ops), statics_(&t.statics), type_(&t) {}
   explicit Reflect(AssetType& t) : fields_(t.fields) {}
-  template <class M>
-  Reflect& field(std::string name, M T::*member) {
-    fields_.push_back({std::move(name), FieldType<M>::describe(),
-                       [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
+  // The member is a template argument, so its address is found by a plain
+  // function of this field alone.
+  template <auto Member>
+  Reflect& field(std::string_view name) {
+    using M = typename MemberType<decltype(Member)>::Type;
+    detail::addField(fields_, name, &FieldType<M>::describe, &address<Member>);
     return *this;
   }
   // An enum field stored as its names.
-  template <class E>
-  Reflect& field(std::string name, E T::*member, std::vector<std::string> names) requires std::is_enum_v<E> {
+  template <auto Member>
+  Reflect& field(std::string_view name, std::vector<std::string> names) {
+    using E = typename MemberType<decltype(Member)>::Type;
+    static_assert(std::is_enum_v<E>, "names are for enum fields");
     auto d = std::make_shared<TypeDesc>();
     d->kind = FieldKind::Enum;
-    d->typeName = name;
+    d->typeName = std::string(name);
     d->enumNames = std::move(names);
     d->getEnum = [](const void* p) { return static_cast<int>(*static_cast<const E*>(p)); };
     d->setEnum = [](void* p, int v) { *static_cast<E*>(p) = static_cast<E>(v); };
     d->copy = [](void* dst, const void* src) { *static_cast<E*>(dst) = *static_cast<const E*>(src); };
-    fields_.push_back({std::move(name), d, [member](Base& c) -> void* { return &(static_cast<T&>(c).*member); }});
+    fields_.push_back({std::string(name), d, &address<Member>});
     return *this;
   }
   // The field declared last takes its value among the entries of the list at
@@ -208,8 +234,8 @@ class Reflect {
   }
   // A static member shown and edited by the inspector.
   template <class M>
-  Reflect& staticField(std::string name, M* address) {
-    statics_->push_back({name, FieldType<M>::describe(), address});
+  Reflect& staticField(std::string_view name, M* address) {
+    statics_->push_back({std::string(name), FieldType<M>::describe(), address});
     return *this;
   }
   // The kind that others find as the one in the scene: a second copy is a load error.
@@ -218,30 +244,34 @@ class Reflect {
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)()) {
-    ops_->push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) { (static_cast<T&>(c).*fn)(); }});
+    detail::addOp(*ops_, name, ArgKind::None).none = static_cast<void (Component::*)()>(fn);
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)(int)) {
-    ops_->push_back({name, ArgKind::Int, [fn](Component& c, const OpArg& a) {
-                       (static_cast<T&>(c).*fn)(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
-                     }});
+    detail::addOp(*ops_, name, ArgKind::Int).withInt = static_cast<void (Component::*)(int)>(fn);
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)(float)) {
-    ops_->push_back({name, ArgKind::Float, [fn](Component& c, const OpArg& a) {
-                       (static_cast<T&>(c).*fn)(std::holds_alternative<float>(a) ? std::get<float>(a) : 0.0f);
-                     }});
+    detail::addOp(*ops_, name, ArgKind::Float).withFloat = static_cast<void (Component::*)(float)>(fn);
     return *this;
   }
   Reflect& op(const char* name, void (T::*fn)(std::string)) {
-    ops_->push_back({name, ArgKind::Text, [fn](Component& c, const OpArg& a) {
-                       (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(a) ? std::get<std::string>(a)
-                                                                                       : std::string());
-                     }});
+    detail::addOp(*ops_, name, ArgKind::Text).withText = static_cast<void (Component::*)(std::string)>(fn);
     return *this;
   }
 
  private:
+  template <class P>
+  struct MemberType;
+  template <class C, class M>
+  struct MemberType<M C::*> {
+    using Type = M;
+  };
+  template <auto Member>
+  static void* address(Base& c) {
+    return &(static_cast<T&>(c).*Member);
+  }
+
   std::vector<BasicFieldInfo<Base>>& fields_;
   std::vector<OpInfo>* ops_ = nullptr;
   std::vector<StaticInfo>* statics_ = nullptr;
@@ -253,7 +283,7 @@ void Registry::add() {
   if (types_.count(T::kKind)) return;
   auto t = std::make_unique<ComponentType>();
   t->name = T::kKind;
-  t->create = [] { return std::make_unique<T>(); };
+  t->create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
   t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   t->onFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
   t->onPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;

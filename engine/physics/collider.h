@@ -42,9 +42,9 @@ class Collider : public Component {
  protected:
   template <class T>
   static void reflectCommon(Reflect<T>& r) {
-    r.template field<Vec3>("center", &Collider::center_)
-        .template field<bool>("isTrigger", &Collider::trigger_)
-        .template field<float>("friction", &Collider::friction);
+    r.template field<&Collider::center_>("center")
+        .template field<&Collider::trigger_>("isTrigger")
+        .template field<&Collider::friction>("friction");
   }
   // The shape for an object at this placement.
   virtual physics::WorldShape shapeAt(const physics::Placement& object) const = 0;

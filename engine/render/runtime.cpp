@@ -10,6 +10,10 @@ void Runtime::init(const Setup& setup) {
 }
 
 void Runtime::frame(double realDt) {
+  // Sound starts with the second frame: opening the device takes longer than
+  // drawing a frame, nothing plays before then, and the first picture is
+  // shown only once the frame that drew it has returned.
+  if (framesDrawn_ == 1) audio_.open(world_.log());
   if (!hidden_) {
     input_.sample(world_.input(), height_);
     if (script_) script_(world_);
@@ -21,12 +25,7 @@ void Runtime::frame(double realDt) {
     sounds_.update(world_, audio_);
   }
   renderer_.draw(drawList_, width_, height_);
-  // Sound starts after the first picture is up: opening the device takes
-  // longer than drawing a frame, and nothing plays before then.
-  if (!audioStarted_) {
-    audioStarted_ = true;
-    audio_.open(world_.log());
-  }
+  if (framesDrawn_ < 2) ++framesDrawn_;
 }
 
 void Runtime::event(const AppEvent& e) {

@@ -48,7 +48,7 @@ class Runtime {
   int width_ = 1, height_ = 1;
   bool hidden_ = false;
   bool resumed_ = false;
-  bool audioStarted_ = false;
+  int framesDrawn_ = 0;  // counted up to 2: sound opens at the second
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ class Graphic : public Component {
  protected:
   template <class T>
   static void reflectGraphic(Reflect<T>& r) {
-    r.template field<Color>("color", &T::color).template field<bool>("raycastTarget", &T::raycastTarget);
+    r.template field<&T::color>("color").template field<&T::raycastTarget>("raycastTarget");
   }
 };
 

@@ -50,8 +50,7 @@ class TouchDispatcher : public engine::Component {
  protected:
   template <class T>
   static void reflectCommon(engine::Reflect<T>& r) {
-    r.template field<engine::Vec3>("lastTouchPosition", &T::lastTouchPosition)
-        .template field<bool>("active", &T::active);
+    r.template field<&T::lastTouchPosition>("lastTouchPosition").template field<&T::active>("active");
   }
   virtual bool takes(int touchFingerId) const { return true; }
   // After the receivers of a began, moved or ended event: the single listener's turn.

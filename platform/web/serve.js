@@ -1,6 +1,8 @@
 #!/usr/bin/env node
 // Serves a built web folder on 127.0.0.1 for a quick look and for the browser
-// tests: node platform/web/serve.js [FOLDER] [PORT]
+// tests: node platform/web/serve.js [FOLDER] [PORT]. A file with a Brotli
+// (.br) or gzip (.gz) copy beside it (platform/web/compress.js writes them) is
+// sent compressed to a client that accepts it.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -11,6 +13,32 @@ const types = {
   '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png',
   '.ttf': 'font/ttf', '.css': 'text/css',
 };
+
+// The encodings the client takes, from its Accept-Encoding ("br;q=0" refuses one).
+function accepted(header) {
+  const taken = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && !(Number(q.slice(2)) > 0))) taken.add(name);
+  }
+  return taken;
+}
+
+// The best copy of a file for the client: Brotli, then gzip, then the file itself.
+function pick(file, acceptEncoding, done) {
+  const taken = accepted(acceptEncoding);
+  const choices = [['br', '.br'], ['gzip', '.gz']].filter(([name]) => taken.has(name) || taken.has('*'));
+  const next = (i) => {
+    if (i === choices.length) {
+      fs.readFile(file, (err, body) => done(err, body, null));
+      return;
+    }
+    fs.readFile(file + choices[i][1], (err, body) => (err ? next(i + 1) : done(null, body, choices[i][0])));
+  };
+  // A copy counts only beside a file that exists.
+  fs.stat(file, (err, st) => (err || !st.isFile() ? done(err || new Error('not a file')) : next(0)));
+}
 
 // Resolves with the listening server; port 0 picks a free one.
 function serve(root, port = 0) {
@@ -25,10 +53,12 @@ function serve(root, port = 0) {
     }
     const file = path.join(root, url.endsWith('/') ? url + 'index.html' : url);
     if (!file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }
-    fs.readFile(file, (err, body) => {
+    pick(file, req.headers['accept-encoding'], (err, body, encoding) => {
       if (err) { res.writeHead(404).end('not found'); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-cache' });
+      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding' };
+      if (encoding) headers['Content-Encoding'] = encoding;
+      res.writeHead(200, headers);
       res.end(body);
     });
   });

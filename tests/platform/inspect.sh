@@ -7,7 +7,7 @@ source tests/platform/lib/shots.sh
 mkdir -p build
 scripts/build-web >build/web-build.log 2>&1 || { cat build/web-build.log; exit 1; }
 if [ ! -d node_modules/playwright-core ]; then
-  npm install --no-save --no-package-lock --no-audit --no-fund --silent playwright-core@1
+  npm install --no-package-lock --no-audit --no-fund --silent
 fi
 node tests/platform/inspect_test.js build/web/site build/test-shots
 

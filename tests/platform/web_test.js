@@ -12,7 +12,6 @@
 'use strict';
 const path = require('path');
 const fs = require('fs');
-const zlib = require('zlib');
 const assert = require('assert');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../platform/web/serve.js');
@@ -91,7 +90,7 @@ async function tapAt(page, point, what) {
     const downloads = new Map();
     page.on('response', async (r) => {
       const body = await r.body().catch(() => null);
-      if (body) downloads.set(new URL(r.url()).pathname, body);
+      if (body) downloads.set(new URL(r.url()).pathname, { body, encoding: r.headers()['content-encoding'] });
     });
 
     // Saved values are in place before the game starts, one of them damaged.
@@ -211,27 +210,28 @@ async function tapAt(page, point, what) {
     assert(log.some((l) => l.startsWith('analytics {"name":"AdRewardedContinueGame"')),
            `the continue is logged to the console:\n${log.join('\n')}`);
 
-    // -- Figures: everything the page downloaded, raw and gzip.
-    let raw = 0, gz = 0;
-    const rows = [];
-    for (const [name, body] of downloads) {
-      const z = zlib.gzipSync(body, { level: 9 }).length;
-      raw += body.length;
-      gz += z;
-      rows.push(`${name} ${body.length} raw ${z} gzip`);
-    }
+    // -- Figures: everything the page downloaded, raw and as the server sends it to
+    //    a Brotli and to a gzip client (its copies beside each file; pictures as they are).
+    assert.strictEqual(downloads.get('/fizzjet.wasm').encoding, 'br', 'the browser is sent the Brotli copy');
+    const sent = (file) => {
+      const size = (ext) => (fs.existsSync(file + ext) ? fs.statSync(file + ext).size : fs.statSync(file).size);
+      return { raw: fs.statSync(file).size, br: size('.br'), gz: size('.gz') };
+    };
+    const total = (files) => files.map(sent).reduce((a, b) => ({ raw: a.raw + b.raw, br: a.br + b.br, gz: a.gz + b.gz }));
+    const pageFile = (name) => path.join(site, name.endsWith('/') ? name + 'index.html' : name);
+    const rows = [...downloads.keys()].map((name) => {
+      const s = sent(pageFile(name));
+      return `${name} ${s.raw} raw ${s.br} br ${s.gz} gzip`;
+    });
     console.log(`web: downloads ${rows.join(', ')}`);
-    console.log(`web: page downloads ${raw} bytes raw, ${gz} bytes gzip`);
+    const page0 = total([...downloads.keys()].map(pageFile));
+    console.log(`web: page downloads ${page0.raw} bytes raw, ${page0.br} bytes brotli, ${page0.gz} bytes gzip`);
     // The offline copy keeps the files its worker lists (the inspector's page is not among them).
     const kept = fs.readFileSync(path.join(site, 'sw.js'), 'utf8').match(/const FILES = \[([^\]]*)\]/)[1]
       .match(/'[^']*'/g).map((q) => q.slice(1, -1)).filter((f) => f !== './');
-    let siteRaw = 0, siteGz = 0;
-    for (const f of kept) {
-      const body = fs.readFileSync(path.join(site, f));
-      siteRaw += body.length;
-      siteGz += zlib.gzipSync(body, { level: 9 }).length;
-    }
-    console.log(`web: the whole site (what the offline copy keeps) ${siteRaw} bytes raw, ${siteGz} bytes gzip`);
+    const whole = total(kept.map((f) => path.join(site, f)));
+    console.log(`web: the whole site (what the offline copy keeps) ${whole.raw} bytes raw, ${whole.br} bytes brotli, ` +
+                `${whole.gz} bytes gzip`);
     console.log(`web: first frame ${firstFrameMs.toFixed(0)} ms after navigation start (${shot})`);
 
     // -- Offline: once the worker holds the files, a reload needs no network.

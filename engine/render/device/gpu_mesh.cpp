@@ -1,5 +1,6 @@
 #include "engine/render/device/gpu_mesh.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace engine {
@@ -22,6 +23,13 @@ void GpuMesh::upload(const MeshData& data) {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
   glBindVertexArray(0);
   count_ = GLsizei(data.indices.size());
+  boundsMin_ = boundsMax_ = data.vertices.empty() ? Vec3{} : data.vertices.front().position;
+  for (const Vertex& v : data.vertices) {
+    boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y),
+                  std::min(boundsMin_.z, v.position.z)};
+    boundsMax_ = {std::max(boundsMax_.x, v.position.x), std::max(boundsMax_.y, v.position.y),
+                  std::max(boundsMax_.z, v.position.z)};
+  }
 }
 
 void GpuMesh::release() {

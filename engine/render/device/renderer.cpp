@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/media/texture.h"
+#include "engine/render/frustum.h"
 #include "engine/render/shapes.h"
 #include "engine/render/skinning.h"
 
@@ -206,13 +207,17 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   // the world is left-handed, so on screen they turn clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
+  const Frustum view(viewProj);
   auto drawOne = [&](const MeshDraw& d) {
+    const GpuMesh& mesh = gpuMesh(d);
+    const Sphere bounds = placedSphere(d.model, mesh.boundsMin(), mesh.boundsMax());
+    if (!view.seesSphere(bounds.centre, bounds.radius)) return;
     float n[9];
     normalMatrix(d.model, n);
     glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.model.m);
     glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n);
     glUniform4f(uColor_, d.color.r, d.color.g, d.color.b, d.color.a);
-    gpuMesh(d).draw();
+    mesh.draw();
   };
   if (bent_.size() < list.bent.size()) bent_.resize(list.bent.size());
   for (size_t i = 0; i < list.bent.size(); ++i) bent_[i].upload(list.bent[i]);

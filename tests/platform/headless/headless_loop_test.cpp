@@ -20,7 +20,11 @@ TEST(HeadlessLoop, RunsTheGameThroughTheRuntime) {
   ASSERT_TRUE(setup.apply(runtime.world()));
   runtime.init(app::startGame);
   EXPECT_FALSE(audio.isOpen());
-  platform::runHeadlessLoop(runtime, 30, 1.0 / 60.0);
+  // The first picture does not wait for the sound device.
+  platform::runHeadlessLoop(runtime, 1, 1.0 / 60.0);
+  EXPECT_EQ(renderer.framesDrawn(), 1);
+  EXPECT_FALSE(audio.isOpen());
+  platform::runHeadlessLoop(runtime, 29, 1.0 / 60.0);
   EXPECT_EQ(renderer.framesDrawn(), 30);
   EXPECT_TRUE(audio.isOpen());
   const engine::World& world = runtime.world();
