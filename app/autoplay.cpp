@@ -630,6 +630,9 @@ class WindowFinger {
     if (!tap_.settled(float(world.time().unscaledDeltaTime), kSettle) || won_ >= levels_) return;
     const auto* ads = world.findSystem<engine::SimulatedAds>();
     const bool adUp = ads && ads->fullScreenUp();
+    // After an ad a person waits to see what it paid: a reward comes half a second later.
+    if (adUp) sinceAd_ = 0;
+    else if ((sinceAd_ += world.time().unscaledDeltaTime) < kAfterAd) return;
     if (!adUp && !diamondsLanded(*level)) return;
     const char* op = adUp ? adControl(*ads) : nextControl(*player, *level);
     if (!op) return;
@@ -641,7 +644,7 @@ class WindowFinger {
   }
 
  private:
-  static constexpr float kSettle = 0.5f;  // seconds
+  static constexpr float kSettle = 0.5f, kAfterAd = 1.5f;  // seconds
 
   static bool shown(const engine::Ref<engine::SceneObject>& panel) { return panel && panel->activeInHierarchy(); }
 
@@ -696,6 +699,7 @@ class WindowFinger {
   int balanceAtEnd_ = 0;
   bool continued_ = false;
   WindowTap tap_;
+  float sinceAd_ = kAfterAd;
 };
 
 }  // namespace

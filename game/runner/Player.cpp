@@ -416,6 +416,12 @@ engine::Sequence Player::GameOverTransition() {
 }
 
 void Player::ContinueWithVideo() {
+  // A continue pays a failed run only: its reward comes half a second after the
+  // video, and by then the player may have pressed retry instead.
+  if (isPlaying || (gameOverPanel && !gameOverPanel->activeInHierarchy())) {
+    world().log().write("Player: a continue came after the failed run was left; not paid");
+    return;
+  }
   isPlaying = true;
   setAnim("Playing", true);
   setAnim("dead", false);

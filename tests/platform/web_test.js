@@ -3,9 +3,11 @@
 // finger makes the bottle climb and lifting it makes it fall, saved values
 // come back after a reload, a hidden page stands still, a lost GL context
 // comes back, a banner shows and a crashed run goes on after a rewarded video,
-// the page loads again offline, and on a fresh page the bot (?autoplay) wins a
-// level, opens the chest room's chests and declines more keys, and leaves the
-// triple control to a real tap whose rewarded video pays three times the plate;
+// the page loads again offline, and on a fresh page the bot (?autoplay) wins
+// the second level, opens the chest room's chests and declines more keys, and
+// leaves the continue control to a real tap, which brings an interstitial
+// closed by a tap; the bot wins the third level and leaves the triple control
+// to a real tap whose rewarded video pays three times the plate;
 // a hat and an upgrade bought by touch survive a reload; a level of the
 // bridge-building mode (?mode=spawner) is won by touch alone. Prints what the
 // page downloads and how soon the first frame is drawn.
@@ -207,8 +209,8 @@ async function tapAt(page, point, what) {
     const resumed = await until(page, 'the run goes on after the video', (s) => !s.ads.fullScreen && s.runner.isPlaying
                                 && !s.panels.gameOverPanel, 15000);
     assert(resumed.panels.gamePanel, 'the game panel is back after the continue');
-    assert(log.some((l) => l.startsWith('analytics {"name":"AdRewardedContinueGame"')),
-           `the continue is logged to the console:\n${log.join('\n')}`);
+    assert.strictEqual(log.filter((l) => l.startsWith('analytics {"name":"AdRewardedContinueGame"')).length, 1,
+                       `the continue is paid and logged to the console once:\n${log.join('\n')}`);
 
     // -- Figures: everything the page downloaded, raw and as the server sends it to
     //    a Brotli and to a gzip client (its copies beside each file; pictures as they are).
@@ -248,7 +250,8 @@ async function tapAt(page, point, what) {
     await context.setOffline(false);
     await context.close();  // its page would go on drawing and slow the bot's
 
-    // -- The bot wins a level on a fresh page; a real tap on continue starts the next one.
+    // -- The bot wins the second level on a fresh page (the win that opens the chest room)
+    //    and leaves the continue control to a real tap.
     const fresh = await browser.newContext({
       viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
     });
@@ -257,13 +260,16 @@ async function tapAt(page, point, what) {
     bot.on('console', (m) => botLog.push(m.text()));
     bot.on('pageerror', (e) => botLog.push(String(e)));
     await bot.goto(url + 'manifest.webmanifest');
-    await bot.evaluate(() => localStorage.setItem('fizzjet:SLOTS', 'i:3'));  // this win opens the chest room
+    await bot.evaluate(() => {
+      localStorage.setItem('fizzjet:LEVEL', 'i:1');
+      localStorage.setItem('fizzjet:SLOTS', 'i:3');  // this win opens the chest room
+    });
     const playStart = Date.now();
     await bot.goto(url + '?autoplay');
     await firstFrame(bot, botLog);
     // The bot may have pressed play already: a page served by its worker starts at once.
-    const begun = await until(bot, 'the first level', (s) => s.CurrentLevel !== undefined);
-    assert.strictEqual(begun.CurrentLevel, 0, 'fresh storage starts at the first level');
+    const begun = await until(bot, 'the second level', (s) => s.CurrentLevel !== undefined);
+    assert.strictEqual(begun.CurrentLevel, 1, 'the page starts at the saved second level');
     const room = await until(bot, 'the chest room on the win after a full slot bar',
                              (s) => s.panels.chestRewardPanel && s.controls.Open, 240000);
     await later(bot, 2);  // the bot's finger opens the chests quickly
@@ -273,31 +279,59 @@ async function tapAt(page, point, what) {
                             30000);
     assert(won.balance > room.balance, `three chests paid into the balance: ${room.balance} -> ${won.balance}`);
     const playSeconds = (Date.now() - playStart) / 1000;
-    assert(won.lastAmount >= 1, `a reward waits on the level-complete panel: ${won.lastAmount}`);
     await bot.waitForTimeout(1000);  // the bot leaves the continue control alone
+    const left = await state(bot);
+    assert(left.panels.levelCompletedPanel && left.CurrentLevel === 1, 'the bot does not press continue itself');
+
+    // -- From the third level on, going on brings an interstitial: game time stands still
+    //    under it until its close control, shown after a countdown, is tapped.
+    await tapAt(bot, left.controls.NextLevel, 'the continue control');
+    const between = await until(bot, 'an interstitial after the tap on continue', (s) => s.ads.fullScreen, 5000);
+    assert(!between.ads.rewarded && between.CurrentLevel === 2, `an interstitial as the third level begins: ${JSON.stringify(between)}`);
+    assert.strictEqual(between.balance, won.balance + won.lastAmount, 'the plain continue pays the plate once');
+    const closable = await until(bot, 'the interstitial\'s close control', (s) => s.ads.closable && s.controls.CloseAd, 10000);
+    assert.strictEqual(closable.time, between.time, 'game time stands still under the interstitial');
+    await bot.screenshot({ path: path.join(shots, 'web-interstitial.png') });
+    await tapAt(bot, closable.controls.CloseAd, 'the interstitial\'s close control');
+    const closed = await until(bot, 'the menu of the third level once the interstitial is closed',
+                               (s) => !s.ads.fullScreen && s.panels.menuPanel && s.menuLeveltxt === 'Level 3');
+    await until(bot, 'game time going on after the interstitial', (s) => s.time > closed.time);
+    assert(botLog.some((l) => l.startsWith('analytics {"name":"Interstitial_1"')),
+           `the interstitial is logged to the console:\n${botLog.join('\n')}`);
+
+    // -- The bot wins the third level after a reload; a real tap on the triple control plays
+    //    a rewarded video whose reward pays three times the plate.
+    await bot.goto(url + '?autoplay');
+    await firstFrame(bot, botLog);
+    const third = await until(bot, 'the third level after a reload', (s) => s.CurrentLevel !== undefined);
+    assert.strictEqual(third.CurrentLevel, 2, 'the won second level is saved');
+    const ended = await until(bot, 'the level-complete panel of the third level',
+                              (s) => s.panels.levelCompletedPanel && s.controls.NextLevel, 240000);
+    assert(ended.lastAmount >= 1, `a reward waits on the level-complete panel: ${ended.lastAmount}`);
+    await bot.waitForTimeout(1000);
     const waiting = await state(bot);
-    assert(waiting.panels.levelCompletedPanel && waiting.CurrentLevel === 0, 'the bot does not press continue itself');
+    assert(waiting.panels.levelCompletedPanel && waiting.CurrentLevel === 2, 'the bot does not press continue itself');
     await expectDrawn(bot, 'web-levelcomplete.png');
-    // The triple control plays a rewarded video; its reward pays three times the plate.
     const triple = await controlAt(bot, waiting, 'UserChoseToWatchAd');
     await bot.touchscreen.tap(triple.x, triple.y);
     await until(bot, 'the rewarded video after the tap on triple', (s) => s.ads.rewarded);
-    const after = await until(bot, 'the next level after the video', (s) => s.CurrentLevel === 1, 15000);
+    const after = await until(bot, 'the next level after the video', (s) => s.CurrentLevel === 3, 15000);
     assert.strictEqual(after.balance, waiting.balance + 3 * waiting.lastAmount, 'the video triples the reward paid');
     assert.strictEqual(after.prefs.GAMEMONEY, after.balance, 'the balance is saved');
-    assert.strictEqual(after.prefs.LEVEL, 1, 'the won level is saved');
+    assert.strictEqual(after.prefs.LEVEL, 3, 'the won level is saved');
     await until(bot, 'the menu of the next level', (s) => s.panels.menuPanel && !s.panels.levelCompletedPanel
-                && s.menuLeveltxt === 'Level 2');
+                && s.menuLeveltxt === 'Level 4');
     // The finger notes the won level at the start of the next frame.
-    const reported = () => botLog.some((l) => l.startsWith('autoplay: level 0 won and continued'));
+    const reported = () => botLog.some((l) => l.startsWith('autoplay: level 2 won and continued'));
     for (let i = 0; i < 60 && !reported(); i++) await later(bot, 1);
     assert(reported(), `the page reports the win:\n${botLog.join('\n')}`);
     await bot.goto(url);
     await firstFrame(bot, botLog);
     const reloaded = await until(bot, 'the level counter after a reload', (s) => s.CurrentLevel !== undefined);
-    assert.strictEqual(reloaded.prefs.LEVEL, 1, 'the saved "LEVEL" survives a reload');
-    assert.strictEqual(reloaded.CurrentLevel, 1, 'the game starts at the next level after a reload');
-    console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; reward ${waiting.lastAmount} tripled, balance ${after.balance}`);
+    assert.strictEqual(reloaded.prefs.LEVEL, 3, 'the saved "LEVEL" survives a reload');
+    assert.strictEqual(reloaded.CurrentLevel, 3, 'the game starts at the next level after a reload');
+    console.log(`web: the bot won a level in ${playSeconds.toFixed(1)} s; an interstitial came after the tap on `
+                + `continue; reward ${waiting.lastAmount} tripled, balance ${after.balance}`);
 
     // -- Two fingers at once reach the touch debug view ("?touches" switches it on) as two fingers.
     await bot.goto(url + '?touches');

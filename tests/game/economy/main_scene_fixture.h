@@ -34,6 +34,8 @@ struct MainSceneWorld : ::testing::Test {
     engine::SoundSource::masterVolume = 1;
   }
   void TearDown() override { engine::SoundSource::masterVolume = 1; }
+  // More services for the world of each start, set before its scene loads.
+  virtual void addServices(engine::World&) {}
 
   // A start of the app: a fresh world on the same saved preferences, seeded.
   void start(uint64_t seed = 7) {
@@ -44,6 +46,7 @@ struct MainSceneWorld : ::testing::Test {
     world->services().set<engine::Analytics>(analytics.get());
     world->setPrefs(&prefs);
     world->random().reseed(seed);
+    addServices(*world);
     std::vector<std::string> errors;
     ASSERT_TRUE(engine::loadSceneFile(*world, {std::string(FIZZ_ASSETS) + "/scenes/main.json", "main.json"}, errors));
     frames(2);

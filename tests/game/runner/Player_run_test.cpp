@@ -148,6 +148,10 @@ TEST_F(ContinueTest, RefillsOnlyABottleBelowScaleOne) {
     float x, after;
   };
   for (const Case c : {Case{0.99f, 1.99f}, Case{1.0f, 1.0f}, Case{1.5f, 1.5f}}) {
+    if (player->isPlaying) {  // each case continues a failed run of its own
+      player->onCollisionBegin({world.find("Ground"), "Enemy"});
+      seconds(2.5);
+    }
     player->Back->setLocalScale({c.x, c.x, c.x});
     player->ContinueWithVideo();
     seconds(3.5);

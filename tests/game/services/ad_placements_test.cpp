@@ -160,13 +160,13 @@ TEST_F(AdPlacementsTest, TheBannerShowsAtTheBottomOnceLoaded) {
 // ---- Rewarded -------------------------------------------------------------
 
 struct RewardedTest : ServicesTest {
-  Probe* payer = nullptr;
-  Probe* outcomes = nullptr;
+  EventProbe* payer = nullptr;
+  EventProbe* outcomes = nullptr;
   Rewarded* rewarded = nullptr;
   void SetUp() override {
     ServicesTest::SetUp();
-    payer = place<Probe>("Payer");
-    outcomes = place<Probe>("Outcomes");
+    payer = place<EventProbe>("Payer");
+    outcomes = place<EventProbe>("Outcomes");
     rewarded = place<Rewarded>("Rewarded", [&](Rewarded& r) {
       r.AutoLoad = true;
       r.UserEarnedReward = bind(*payer, "A");

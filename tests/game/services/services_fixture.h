@@ -69,9 +69,9 @@ class ScriptedRemoteConfig : public engine::RemoteConfigService {
 };
 
 // Counts the calls of its operations, for binding scene events to.
-class Probe : public engine::Component {
-  FIZZ_COMPONENT(Probe)
-  static void reflect(engine::Reflect<Probe>& r) { r.op("A", &Probe::A).op("B", &Probe::B); }
+class EventProbe : public engine::Component {
+  FIZZ_COMPONENT(EventProbe)
+  static void reflect(engine::Reflect<EventProbe>& r) { r.op("A", &EventProbe::A).op("B", &EventProbe::B); }
   void A() { calls.push_back("A@" + std::to_string(world().time().frameCount)); }
   void B() { calls.push_back("B@" + std::to_string(world().time().frameCount)); }
   std::vector<std::string> calls;
@@ -86,7 +86,7 @@ struct ServicesTest : ::testing::Test {
 
   void SetUp() override {
     app::registerComponents();
-    engine::Registry::instance().add<Probe>();
+    engine::Registry::instance().add<EventProbe>();
     game::AdmobManager::testads = false;
     game::Player::runSpeed = 4.5f;
     world.services().set<engine::AdsService>(&ads);
