@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
@@ -105,6 +106,19 @@ class Pilot {
     return holding_;
   }
 
+  // Whether hold() would pass over every obstacle (not ground) that starts no
+  // nearer than nearZ and rises no higher than topY: too far ahead for its height.
+  static bool outOfReach(const engine::World& world, const game::Player& player, float nearZ, float topY) {
+    const engine::SceneObject& runner = player.object();
+    const auto* capsule = runner.get<engine::CapsuleCollider>();
+    const float half = capsule ? capsule->height() * 0.5f * runner.lossyScale().y : 0.5f;
+    const Vec3 p = runner.position();
+    const float speed = game::Player::runSpeed;
+    const float climb = std::max(player.jumpForce * world.time().fixedDeltaTime, 0.1f);
+    const float lead = speed * (std::max(topY + kClearance - (p.y - half), 0.0f) / climb + kReaction);
+    return speed > 0 && nearZ - (p.z + runnerRadius(runner)) > lead;
+  }
+
  private:
   bool holding_ = false;
   bool onGroundSeen_ = false;
@@ -143,6 +157,7 @@ class Steering {
     for (const Mover& m : movers_) {
       const Box b = boundsAt(m, now);
       if (b.max.z < p.z - r) continue;  // passed, or gone
+      if (const Box all = reachOf(m, b); !b.ground && Pilot::outOfReach(world, player, all.min.z, all.max.y)) continue;
       const double arrive = now + std::max(b.min.z - (p.z + r), 0.0f) / speed - kMargin;
       const double leave = now + std::max(b.max.z - (p.z - r), 0.0f) / speed + kMargin;
       Box passage = boundsAt(m, arrive);

@@ -108,6 +108,41 @@ Box sweptBounds(const Mover& m) {
   return b;
 }
 
+Box reachOf(const Mover& m, const Box& now) {
+  constexpr float kMargin = 0.05f;
+  Box out = now;
+  if (!m.box) return out;
+  const auto* move = m.move.get();
+  const int axis = move ? static_cast<int>(move->orientation) : 0;
+  // Where it turns about: its object's place, on its trip where boundsAt put it.
+  Vec3 pivot = m.box->object().position();
+  if (move) pivot[axis] = move->coordinateAt(m.box->object().world().time().time);
+  if (const auto* spin = m.spin.get(); spin && !(spin->speed == Vec3{})) {
+    // However it is turned, no corner is farther from there than the farthest
+    // corner's length stretched by the parent's largest scale.
+    const engine::SceneObject& o = m.box->object();
+    const Vec3 stretch = o.parent() ? o.parent()->lossyScale() : Vec3::one();
+    const float most = std::max({std::fabs(stretch.x), std::fabs(stretch.y), std::fabs(stretch.z)});
+    const Vec3 c = m.box->center(), h = m.box->size() * 0.5f, sc = o.localScale();
+    const Vec3 corner{(std::fabs(c.x) + std::fabs(h.x)) * std::fabs(sc.x),
+                      (std::fabs(c.y) + std::fabs(h.y)) * std::fabs(sc.y),
+                      (std::fabs(c.z) + std::fabs(h.z)) * std::fabs(sc.z)};
+    const float radius = most * corner.length();
+    out.min = pivot - Vec3{radius, radius, radius};
+    out.max = pivot + Vec3{radius, radius, radius};
+  }
+  if (move) {
+    float travel = 0;
+    for (const float end : {move->origin, move->origin + move->range, move->pointB, move->pointB - move->range})
+      travel = std::max(travel, std::fabs(end - pivot[axis]));
+    out.min[axis] -= travel;
+    out.max[axis] += travel;
+  }
+  out.min -= Vec3{kMargin, kMargin, kMargin};
+  out.max += Vec3{kMargin, kMargin, kMargin};
+  return out;
+}
+
 bool onLine(const Box& b, float x, float halfWidth) { return b.max.x >= x - halfWidth && b.min.x <= x + halfWidth; }
 
 Box merged(const Box& a, const Box& b) {

@@ -36,6 +36,12 @@ std::vector<Mover> solidMovers(engine::World& world);
 Box boundsAt(const Mover& m, double time);
 // Every place it passes through in a trip or a turn (from its first frame on).
 Box sweptBounds(const Mover& m);
+// Bounds of every place it can take its box to at any time, from `now`, its
+// bounds at this moment (with a margin for rounding): a trip moves it along
+// its axis at most to the farthest of its end points, a spin turns the
+// corners about its object's place. Rougher than sweptBounds, and right
+// before its first frame too.
+Box reachOf(const Mover& m, const Box& now);
 // Whether the bounds reach within halfWidth of the line x.
 bool onLine(const Box& b, float x, float halfWidth);
 // The smallest box holding both (an empty one holds nothing).

@@ -62,4 +62,60 @@ TEST(PlayView, MovingSolidsAreSeenWhereTheyWillBe) {
   EXPECT_GT(app::boundsAt(movers[0], world.time().time).min.x, 1e30f) << "empty once gone";
 }
 
+// What a mover can reach, worked out at one moment (its first frame still to
+// come, or long past), holds every place it is then foretold to be and every
+// place it goes: a trip, a spin about its object under a stretched parent, both.
+TEST(PlayView, AMoversReachHoldsEveryPlaceItGoes) {
+  engine::World world;
+  engine::SceneObject* course = world.create("Course");
+  course->setPosition({1, 0, 30});
+  course->setLocalScale({1.5f, 1, 0.6f});
+  auto piece = [&](const char* name, engine::Vec3 at, float range, engine::Vec3 spin) {
+    engine::SceneObject* o = world.create(name, course);
+    o->setLocalPosition(at);
+    o->setLocalScale({2, 0.5f, 0.5f});
+    o->add<engine::BoxCollider>()->setCenter({0.5f, 0, 0});
+    if (range != 0) {
+      auto* m = o->add<game::Movement>();
+      m->range = range;
+      m->speed = 1.3f;
+      m->orientation = game::Movement::Orientation::Z;
+    }
+    if (!(spin == engine::Vec3{})) o->add<game::RotateSceneObject>()->speed = spin;
+  };
+  piece("Slide", {0, 1, 0}, -5, {});
+  piece("Arm", {0, 1, 8}, 0, {0, 70, 0});
+  piece("Swing", {2, 1, 16}, 3, {40, 0, 90});
+  const auto movers = app::solidMovers(world);
+  ASSERT_EQ(movers.size(), 3u);
+
+  for (const int framesFirst : {0, 200}) {
+    for (int f = 0; f < framesFirst; ++f) world.frame(kDt);
+    const double now = world.time().time;
+    for (size_t i = 0; i < movers.size(); ++i) {
+      SCOPED_TRACE("mover " + std::to_string(i) + " after " + std::to_string(framesFirst) + " frames");
+      const app::Box reach = app::reachOf(movers[i], app::boundsAt(movers[i], now));
+      auto inside = [&](const app::Box& b) {
+        for (int a = 0; a < 3; ++a)
+          if (b.min[a] < reach.min[a] || b.max[a] > reach.max[a]) return false;
+        return true;
+      };
+      for (double t = now; t < now + 12; t += 0.05) EXPECT_TRUE(inside(app::boundsAt(movers[i], t))) << "at " << t;
+    }
+  }
+  // And where the pieces really go, frame by frame.
+  std::vector<app::Box> reach;
+  for (const auto& m : movers) reach.push_back(app::reachOf(m, app::boundsAt(m, world.time().time)));
+  for (int f = 0; f < 600; ++f) {
+    world.frame(kDt);
+    for (size_t i = 0; i < movers.size(); ++i) {
+      const app::Box b = app::boundsAt(movers[i], world.time().time);
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_GE(b.min[a], reach[i].min[a]) << "mover " << i << " frame " << f;
+        EXPECT_LE(b.max[a], reach[i].max[a]) << "mover " << i << " frame " << f;
+      }
+    }
+  }
+}
+
 }  // namespace
