@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int j : s.joints)
       if (j < 0 || size_t(j) >= model.nodes.size()) __builtin_trap();
   for (const engine::AnimationClip& c : model.clips)
-    for (const engine::ClipChannel& ch : c.channels) ch.sampleQuat(c.duration * 0.5f), ch.sampleVec3(0.1f);
+    for (const engine::ClipChannel& ch : c.channels)
+      for (const float t : {0.1f, c.duration * 0.5f, c.duration + 1})
+        ch.path == engine::ClipChannel::Path::Rotation ? (void)ch.sampleQuat(t) : (void)ch.sampleVec3(t);
   return 0;
 }
