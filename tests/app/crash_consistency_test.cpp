@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,9 @@ TEST(CrashConsistency, AKilledBotLeavesProgressSavedTogether) {
       bots.emplace_back(startBot(file), file);
       at.push_back(moment(random));
     }
+    // Killed in the order of their moments: a late moment waited for first
+    // would let every earlier one pass, and the batch would die together.
+    std::sort(at.begin(), at.end());
     const auto start = Clock::now();
     for (int i = 0; i < batch; ++i) {
       std::this_thread::sleep_until(start + std::chrono::duration<double>(at[i]));
