@@ -12,7 +12,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -76,6 +78,7 @@ const BoxSpec kFloor{{0, -0.5f, 0}, {30, 1, 30}, {}};
 
 struct Medians {
   double ours = 0, bullet = 0;
+  uint32_t checksum = 0;  // of our scene's state at the end, where it has one
 };
 std::map<std::string, Medians> results;
 
@@ -158,6 +161,20 @@ struct OurPile {
     for (const BoxSpec& b : pileBoxes(count, side)) ourBox(w, b, nullptr)->add<engine::Rigidbody>();
   }
   void step() { physics.physicsStep(kDt); }
+  // Of every box's placement bit for bit, to see that a change to the physics left its results alone.
+  uint32_t checksum() const {
+    uint32_t h = 2166136261u;  // FNV-1a over the floats' bits
+    for (const auto& o : w.roots()) {
+      const engine::Vec3 p = o->position();
+      const engine::Quat q = o->rotation();
+      for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        h = (h ^ bits) * 16777619u;
+      }
+    }
+    return h;
+  }
 };
 
 // ---- Bullet -------------------------------------------------------------------------
@@ -271,6 +288,7 @@ void runPile(benchmark::State& state, const std::string& scene, int count, int s
   BulletPile bullet(count, side);
   compare(
       state, scene, [&] { ours.step(); }, [&] { bullet.step(); });
+  results[scene].checksum = ours.checksum();
 }
 void Pile(benchmark::State& state) { runPile(state, "pile", 50, 5); }
 void Pile500(benchmark::State& state) { runPile(state, "pile500", 500, 10); }
@@ -287,9 +305,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("\nmedian microseconds per physics step\n%-11s %10s %10s %8s\n", "scene", "ours", "bullet", "ratio");
-  for (const auto& [scene, m] : results)
-    std::printf("%-11s %10.2f %10.2f %8.2f\n", scene.c_str(), m.ours, m.bullet, m.ours / m.bullet);
+  std::printf("\nmedian microseconds per physics step\n%-11s %10s %10s %8s %10s\n", "scene", "ours", "bullet", "ratio",
+              "checksum");
+  for (const auto& [scene, m] : results) {
+    std::printf("%-11s %10.2f %10.2f %8.2f", scene.c_str(), m.ours, m.bullet, m.ours / m.bullet);
+    if (m.checksum != 0) std::printf(" %10.8x", m.checksum);
+    std::printf("\n");
+  }
   if (teardownMicroseconds > 0)
     std::printf("\nmicroseconds to take the ten-lane course out of our world: %.0f\n", teardownMicroseconds);
   return 0;

@@ -57,8 +57,10 @@ void sweepPairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint
   for (size_t i = 0; i < moving.size(); ++i) {
     const Aabb& a = moving[i].bounds;
     for (size_t j = i + 1; j < moving.size() && moving[j].bounds.min.x <= a.max.x; ++j) {
-      if (!a.overlaps(moving[j].bounds)) continue;
-      out.emplace_back(moving[i].id, moving[j].id);
+      // Along x they overlap already; y and z tested without branches, which would mostly guess wrong.
+      const Aabb& b = moving[j].bounds;
+      if ((a.min.y <= b.max.y) & (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z))
+        out.emplace_back(moving[i].id, moving[j].id);
     }
   }
 }

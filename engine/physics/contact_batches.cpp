@@ -1,6 +1,8 @@
 #include "engine/physics/contact_batches.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace engine::physics {
 
@@ -22,11 +24,12 @@ struct Side {
 
 }  // namespace
 
-void ContactBatches::build(const std::vector<SolverContact>& contacts, size_t bodyCount, float invDt) {
+void ContactBatches::build(const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies,
+                           float invDt) {
   // Each contact joins the first group with room after the groups that hold its
   // moving bodies' earlier contacts; contacts against the static world and
   // between two bodies go in groups of their own kind.
-  lastGroup_.assign(bodyCount, -1);
+  lastGroup_.assign(bodies.size(), -1);
   groups_.clear();
   int open[2] = {0, 0};  // per kind: every group of that kind before this one is full
   for (size_t k = 0; k < contacts.size(); ++k) {
@@ -47,69 +50,125 @@ void ContactBatches::build(const std::vector<SolverContact>& contacts, size_t bo
   }
   batches_.resize(groups_.size());
   for (size_t g = 0; g < groups_.size(); ++g)
-    fill(batches_[g], contacts, groups_[g].members, groups_[g].count, groups_[g].staticA, invDt);
-}
-
-void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contacts, const int* members, int count,
-                          bool staticA, float invDt) {
-  static const SolverContact kEmpty;  // for lanes not in use: no points, no bodies
-  const SolverContact* in[4];
-  for (int l = 0; l < 4; ++l) {
-    in[l] = l < count ? &contacts[members[l]] : &kEmpty;
-    batch.contact[l] = l < count ? members[l] : -1;
-    batch.a[l] = in[l]->a;
-    batch.b[l] = in[l]->b;
-  }
-  // Each vector is made whole from the four contacts, lane l from in[l].
-  auto lanes = [&](auto get) { return F4{get(*in[0]), get(*in[1]), get(*in[2]), get(*in[3])}; };
-  auto on = [&](auto test) { return M4{test(*in[0]), test(*in[1]), test(*in[2]), test(*in[3])}; };
-  auto vec = [&](auto get) {
-    return V4{lanes([&](const SolverContact& c) { return get(c).x; }),
-              lanes([&](const SolverContact& c) { return get(c).y; }),
-              lanes([&](const SolverContact& c) { return get(c).z; })};
-  };
-  auto row = [&](auto get) {
-    return Row{vec([&](const SolverContact& c) { return get(c).angA; }),
-               vec([&](const SolverContact& c) { return get(c).angB; }),
-               vec([&](const SolverContact& c) { return get(c).turnA; }),
-               vec([&](const SolverContact& c) { return get(c).turnB; }),
-               lanes([&](const SolverContact& c) { return get(c).mass; }),
-               lanes([&](const SolverContact& c) { return get(c).impulse; })};
-  };
-  batch.staticA = staticA;
-  batch.rowsInAll = 4;
-  batch.rowsInAny = 0;
-  for (int l = 0; l < count; ++l) {
-    batch.rowsInAll = std::min(batch.rowsInAll, in[l]->count);
-    batch.rowsInAny = std::max(batch.rowsInAny, in[l]->count);
-  }
-  batch.lane = on([&](const SolverContact& c) { return &c == &kEmpty ? 0 : -1; });
-  batch.normal = vec([](const SolverContact& c) { return c.normal; });
-  for (int k = 0; k < 2; ++k) batch.tangent[k] = vec([k](const SolverContact& c) { return c.tangent[k]; });
-  for (int k = 0; k < 3; ++k) {
-    batch.linA[k] = vec([k](const SolverContact& c) { return c.linA[k]; });
-    batch.linB[k] = vec([k](const SolverContact& c) { return c.linB[k]; });
-  }
-  batch.friction = lanes([](const SolverContact& c) { return c.friction; });
-  batch.spread = lanes([](const SolverContact& c) { return c.spread; });
-  for (int i = 0; i < 4; ++i) {
-    batch.pointOn[i] = on([i](const SolverContact& c) { return i < c.count ? -1 : 0; });
-    batch.bias[i] = lanes([i, invDt](const SolverContact& c) {
-      return i < c.count && c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
-    });
-    batch.rows[i] = row([i](const SolverContact& c) -> const SolverRow& { return c.rows[i]; });
-  }
-  for (int k = 0; k < 2; ++k)
-    batch.slide[k] = row([k](const SolverContact& c) -> const SolverRow& { return c.slide[k]; });
-  batch.twist = row([](const SolverContact& c) -> const SolverRow& { return c.twist; });
+    fill(batches_[g], contacts, bodies, groups_[g].members, groups_[g].count, groups_[g].staticA, invDt);
 }
 
 namespace {
 
 using V4 = ContactBatches::V4;
+using Row = ContactBatches::Row;
 
 inline F4 dot4(const V4& a, const V4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V4 minus(const V4& a, const V4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V4 cross4(const V4& a, const V4& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+F4 keep(M4 m, F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & m); }
+V4 keep(M4 m, const V4& v) { return {keep(m, v.x), keep(m, v.y), keep(m, v.z)}; }
+
+// Four 3x3 matrices, one per lane, by columns.
+struct M34 {
+  V4 c0, c1, c2;
+  V4 operator*(const V4& v) const {
+    return {c0.x * v.x + c1.x * v.y + c2.x * v.z, c0.y * v.x + c1.y * v.y + c2.y * v.z,
+            c0.z * v.x + c1.z * v.y + c2.z * v.z};
+  }
+};
+
+void put(V4& to, int lane, Vec3 v) {
+  to.x[lane] = v.x;
+  to.y[lane] = v.y;
+  to.z[lane] = v.z;
+}
+
+void put(M34& to, int lane, const Mat3& m) {
+  put(to.c0, lane, m.c0);
+  put(to.c1, lane, m.c1);
+  put(to.c2, lane, m.c2);
+}
+
+// A row's mass from what a unit impulse does along it: 1 / k, or 0 where k is not positive or outside m.
+F4 massOf(F4 k, M4 m) {
+  const M4 positive = k > 0;
+  const F4 one = splat(1);
+  return keep(m & positive, one / pick(positive, k, one));
+}
+
+// A row's angular half and mass for the lanes of m (the others left zero),
+// each lane worked as makeRow works one contact; the impulse is left as it is.
+void makeRows(Row& r, const M34& invA, const M34& invB, const V4& rA, const V4& rB, const V4& dir, const V4& linA,
+              const V4& linB, M4 m) {
+  const V4 angA = cross4(rA, dir), angB = cross4(rB, dir);
+  const V4 turnA = invA * angA, turnB = invB * angB;
+  const F4 k = dot4(dir, linA) + dot4(dir, linB) + dot4(angA, turnA) + dot4(angB, turnB);
+  r.angA = keep(m, angA);
+  r.angB = keep(m, angB);
+  r.turnA = keep(m, turnA);
+  r.turnB = keep(m, turnB);
+  r.mass = massOf(k, m);
+}
+
+// The twist about the normal: no linear half, and the normal itself as the angular one.
+void makeTwists(Row& r, const M34& invA, const M34& invB, const V4& n, M4 m) {
+  const V4 turnA = invA * n, turnB = invB * n;
+  const F4 k = dot4(n, turnA) + dot4(n, turnB);
+  r.angA = r.angB = keep(m, n);
+  r.turnA = keep(m, turnA);
+  r.turnB = keep(m, turnB);
+  r.mass = massOf(k, m);
+}
+
+}  // namespace
+
+// Each contact goes into its lane as it is read; a lane not in use stays zero:
+// no points, rows that do nothing, and the static world on both sides.
+void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contacts,
+                          const std::vector<SolverBody>& bodies, const int* members, int count, bool staticA,
+                          float invDt) {
+  batch = Batch{};
+  batch.staticA = staticA;
+  batch.rowsInAll = 4;
+  for (int l = 0; l < 4; ++l) batch.contact[l] = -1;
+  V4 rA[4]{}, rB[4]{}, middleA{}, middleB{};
+  M34 invA{}, invB{};
+  for (int l = 0; l < count; ++l) {
+    const SolverContact& c = contacts[members[l]];
+    batch.contact[l] = members[l];
+    batch.a[l] = c.a;
+    batch.b[l] = c.b;
+    batch.rowsInAll = std::min(batch.rowsInAll, c.count);
+    batch.rowsInAny = std::max(batch.rowsInAny, c.count);
+    batch.lane[l] = -1;
+    put(batch.normal, l, c.normal);
+    for (int k = 0; k < 2; ++k) put(batch.tangent[k], l, c.tangent[k]);
+    for (int k = 0; k < 3; ++k) {
+      put(batch.linA[k], l, c.linA[k]);
+      put(batch.linB[k], l, c.linB[k]);
+    }
+    batch.friction[l] = c.friction;
+    batch.spread[l] = c.spread;
+    for (int i = 0; i < c.count; ++i) {
+      batch.pointOn[i][l] = -1;
+      batch.bias[i][l] = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
+      batch.rows[i].impulse[l] = c.rows[i].impulse;
+      put(rA[i], l, c.points[i].rA);
+      put(rB[i], l, c.points[i].rB);
+    }
+    for (int k = 0; k < 2; ++k) batch.slide[k].impulse[l] = c.slide[k].impulse;
+    batch.twist.impulse[l] = c.twist.impulse;
+    put(middleA, l, c.middleA);
+    put(middleB, l, c.middleB);
+    put(invA, l, bodies[c.a].invInertia);
+    put(invB, l, bodies[c.b].invInertia);
+  }
+  for (int i = 0; i < batch.rowsInAny; ++i)
+    makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, batch.linA[0], batch.linB[0], batch.pointOn[i]);
+  for (int k = 0; k < 2; ++k)
+    makeRows(batch.slide[k], invA, invB, middleA, middleB, batch.tangent[k], batch.linA[k + 1], batch.linB[k + 1],
+             batch.lane);
+  makeTwists(batch.twist, invA, invB, batch.normal, batch.lane);
+}
+
+namespace {
+
 // v + d * s (or v - d * s), only in the lanes of m unless every lane takes part.
 template <bool kMasked>
 inline void addScaled(V4& v, const V4& d, F4 s, M4 m) {
@@ -132,6 +191,27 @@ struct Lanes {
   // in use reads the static world, whose velocities are zero, and its rows are
   // zero, so it stays at zero and is never stored: only rows that some lane in
   // use lacks need the mask.
+  // The velocity changes of an impulse along a row.
+  template <bool kMasked>
+  [[gnu::always_inline]] void push(const ContactBatches::Row& r, const V4& linA, const V4& linB, F4 impulse, M4 m) {
+    if constexpr (!kStaticA) {
+      subScaled<kMasked>(a.v, linA, impulse, m);
+      subScaled<kMasked>(a.w, r.turnA, impulse, m);
+    }
+    addScaled<kMasked>(b.v, linB, impulse, m);
+    addScaled<kMasked>(b.w, r.turnB, impulse, m);
+  }
+
+  // The impulses the rows hold, pushed in the order one contact alone pushes them.
+  void warmStart(const ContactBatches::Batch& c) {
+    const V4 zero{};
+    for (int i = 0; i < c.rowsInAll; ++i) push<false>(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse, c.lane);
+    for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
+      push<true>(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse, c.pointOn[i]);
+    for (int k = 0; k < 2; ++k) push<false>(c.slide[k], c.linA[k + 1], c.linB[k + 1], c.slide[k].impulse, c.lane);
+    push<false>(c.twist, zero, zero, c.twist.impulse, c.lane);
+  }
+
   template <bool kMasked, class RowT>
   [[gnu::always_inline]] void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi,
                                     M4 m) {
@@ -141,12 +221,7 @@ struct Lanes {
     F4 total = r.impulse - r.mass * (speed + bias);
     total = pick(total < lo, lo, pick(hi < total, hi, total));
     const F4 change = total - r.impulse;
-    if constexpr (!kStaticA) {
-      subScaled<kMasked>(a.v, linA, change, m);
-      subScaled<kMasked>(a.w, r.turnA, change, m);
-    }
-    addScaled<kMasked>(b.v, linB, change, m);
-    addScaled<kMasked>(b.w, r.turnB, change, m);
+    push<kMasked>(r, linA, linB, change, m);
     if constexpr (kMasked) {
       r.impulse = pick(m, total, r.impulse);
       busy |= m & (magnitude(change) > tolerance * r.mass);
@@ -171,30 +246,55 @@ struct Lanes {
   }
 };
 
+// A body's velocities lie in its first six floats, v then w: read as two
+// vectors of four, (v, w.x) and (w.y, w.z, and two floats after them).
+static_assert(offsetof(SolverBody, v) == 0 && offsetof(SolverBody, w) == 3 * sizeof(float));
+
+F4 at(const SolverBody& body, int first) {
+  F4 f;
+  std::memcpy(&f, reinterpret_cast<const float*>(&body) + first, sizeof f);
+  return f;
+}
+
+// Rows to columns: from four (x, y, z, w) vectors, the x of each, the y of each...
+void transpose(F4 r0, F4 r1, F4 r2, F4 r3, F4& c0, F4& c1, F4& c2, F4& c3) {
+  const F4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const F4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  c0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+  c1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+  c2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+  c3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
 Side load(const std::vector<SolverBody>& bodies, const int* index) {
   const SolverBody* in[4] = {&bodies[index[0]], &bodies[index[1]], &bodies[index[2]], &bodies[index[3]]};
-  auto lanes = [&](auto get) { return F4{get(*in[0]), get(*in[1]), get(*in[2]), get(*in[3])}; };
-  return {{lanes([](const SolverBody& b) { return b.v.x; }), lanes([](const SolverBody& b) { return b.v.y; }),
-           lanes([](const SolverBody& b) { return b.v.z; })},
-          {lanes([](const SolverBody& b) { return b.w.x; }), lanes([](const SolverBody& b) { return b.w.y; }),
-           lanes([](const SolverBody& b) { return b.w.z; })}};
+  Side s;
+  transpose(at(*in[0], 0), at(*in[1], 0), at(*in[2], 0), at(*in[3], 0), s.v.x, s.v.y, s.v.z, s.w.x);
+  F4 rest0, rest1;
+  transpose(at(*in[0], 4), at(*in[1], 4), at(*in[2], 4), at(*in[3], 4), s.w.y, s.w.z, rest0, rest1);
+  return s;
 }
 
 void save(const Side& s, std::vector<SolverBody>& bodies, const int* index, const int* contact) {
+  F4 first[4], second[4];
+  transpose(s.v.x, s.v.y, s.v.z, s.w.x, first[0], first[1], first[2], first[3]);
+  transpose(s.w.y, s.w.z, F4{}, F4{}, second[0], second[1], second[2], second[3]);
   for (int l = 0; l < 4 && contact[l] >= 0; ++l) {
-    SolverBody& body = bodies[index[l]];
-    body.v = {s.v.x[l], s.v.y[l], s.v.z[l]};
-    body.w = {s.w.x[l], s.w.y[l], s.w.z[l]};
+    float* body = reinterpret_cast<float*>(&bodies[index[l]]);
+    std::memcpy(body, &first[l], sizeof first[l]);
+    std::memcpy(body + 4, &second[l], 2 * sizeof(float));
   }
 }
 
-template <bool kStaticA>
-bool solveBatch(ContactBatches::Batch& c, std::vector<SolverBody>& bodies, float tolerance) {
+// Runs f(lanes) on the batch's bodies and stores their velocities back; the
+// lanes' busy flags tell whether some row still changed a speed by much.
+template <bool kStaticA, class F>
+bool onBatch(const ContactBatches::Batch& c, std::vector<SolverBody>& bodies, float tolerance, F f) {
   Lanes<kStaticA> lanes{};  // zeroed: the static world's side is never read
   lanes.tolerance = splat(tolerance);
   if constexpr (!kStaticA) lanes.a = load(bodies, c.a);
   lanes.b = load(bodies, c.b);
-  lanes.solve(c);
+  f(lanes);
   if constexpr (!kStaticA) save(lanes.a, bodies, c.a, c.contact);
   save(lanes.b, bodies, c.b, c.contact);
   const M4 busy = lanes.busy;
@@ -203,10 +303,18 @@ bool solveBatch(ContactBatches::Batch& c, std::vector<SolverBody>& bodies, float
 
 }  // namespace
 
+void ContactBatches::warmStart(std::vector<SolverBody>& bodies) {
+  auto warm = [](const Batch& c) { return [&c](auto& lanes) { lanes.warmStart(c); }; };
+  for (const Batch& c : batches_)
+    c.staticA ? onBatch<true>(c, bodies, 0, warm(c)) : onBatch<false>(c, bodies, 0, warm(c));
+}
+
 bool ContactBatches::solve(std::vector<SolverBody>& bodies, float tolerance) {
   bool busy = false;
-  for (Batch& c : batches_)
-    busy = (c.staticA ? solveBatch<true>(c, bodies, tolerance) : solveBatch<false>(c, bodies, tolerance)) || busy;
+  for (Batch& c : batches_) {
+    auto pass = [&c](auto& lanes) { lanes.solve(c); };
+    busy = (c.staticA ? onBatch<true>(c, bodies, tolerance, pass) : onBatch<false>(c, bodies, tolerance, pass)) || busy;
+  }
   return busy;
 }
 

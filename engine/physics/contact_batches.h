@@ -18,8 +18,11 @@ namespace engine::physics {
 
 class ContactBatches {
  public:
-  // From contacts whose rows are prepared and warm started.
-  void build(const std::vector<SolverContact>& contacts, size_t bodyCount, float invDt);
+  // From prepared contacts (prepareContacts) and the bodies they join: the
+  // rows are worked out here, four contacts at a time.
+  void build(const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies, float invDt);
+  // Applies the impulses the contacts came with (the last step's).
+  void warmStart(std::vector<SolverBody>& bodies);
   // One velocity pass; false once no row changed a speed by more than tolerance.
   bool solve(std::vector<SolverBody>& bodies, float tolerance);
   // The impulses reached, back into the contacts (for the next step's warm start).
@@ -49,8 +52,8 @@ class ContactBatches {
   };
 
  private:
-  void fill(Batch& batch, const std::vector<SolverContact>& contacts, const int* members, int count, bool staticA,
-            float invDt);
+  void fill(Batch& batch, const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies,
+            const int* members, int count, bool staticA, float invDt);
 
   std::vector<Batch> batches_;
   struct Group {

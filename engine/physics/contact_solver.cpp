@@ -19,16 +19,6 @@ SolverRow makeRow(const SolverBody& a, const SolverBody& b, Vec3 rA, Vec3 rB, Ve
   return r;
 }
 
-SolverRow makeTwist(const SolverBody& a, const SolverBody& b, Vec3 n) {
-  SolverRow r;
-  r.angA = r.angB = n;
-  r.turnA = a.invInertia * n;
-  r.turnB = b.invInertia * n;
-  const float k = dot(n, r.turnA) + dot(n, r.turnB);
-  r.mass = k > 0 ? 1 / k : 0;
-  return r;
-}
-
 // The rows of one contact solved against the static world (a is index 0,
 // never moved) or between two bodies. Each keeps its accumulated impulse in
 // [lo, hi] and applies only the change. The velocities are worked on in
@@ -106,40 +96,17 @@ void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverCo
       c.linA[k] = scale(a.invMass, dirs[k]);
       c.linB[k] = scale(b.invMass, dirs[k]);
     }
-    Vec3 middleA, middleB;
+    c.middleA = c.middleB = {};
     for (int i = 0; i < c.count; ++i) {
-      const SolverPoint& p = c.points[i];
-      const float impulse = c.rows[i].impulse;
-      c.rows[i] = makeRow(a, b, p.rA, p.rB, c.normal, c.linA[0], c.linB[0]);
-      c.rows[i].impulse = impulse;
-      middleA += p.rA;
-      middleB += p.rB;
+      c.middleA += c.points[i].rA;
+      c.middleB += c.points[i].rB;
     }
     const float share = 1.0f / static_cast<float>(c.count);
-    middleA *= share;
-    middleB *= share;
+    c.middleA *= share;
+    c.middleB *= share;
     c.spread = 0;
-    for (int i = 0; i < c.count; ++i) c.spread += (c.points[i].rA - middleA).length() * share;
-    for (int k = 0; k < 2; ++k) {
-      const float impulse = c.slide[k].impulse;
-      c.slide[k] = makeRow(a, b, middleA, middleB, c.tangent[k], c.linA[k + 1], c.linB[k + 1]);
-      c.slide[k].impulse = impulse;
-    }
-    const float twist = c.twist.impulse;
-    c.twist = makeTwist(a, b, c.normal);
-    c.twist.impulse = twist;
+    for (int i = 0; i < c.count; ++i) c.spread += (c.points[i].rA - c.middleA).length() * share;
   }
-}
-
-void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts) {
-  for (const SolverContact& c : contacts) {
-    Pair<false> pair(bodies[c.a], bodies[c.b], 0);
-    for (int i = 0; i < c.count; ++i) pair.push(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse);
-    for (int k = 0; k < 2; ++k) pair.push(c.slide[k], c.linA[k + 1], c.linB[k + 1], c.slide[k].impulse);
-    pair.push(c.twist, Vec3{}, Vec3{}, c.twist.impulse);
-    pair.store(bodies[c.a], bodies[c.b]);
-  }
-  bodies[0].v = bodies[0].w = {};  // the static world stays still whatever was pushed on it
 }
 
 void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
@@ -148,6 +115,9 @@ void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverCon
     SolverContact& c = contacts[k];
     c.touchingNow = 0;
     for (int i = 0; i < c.count; ++i) {
+      const float impulse = c.rows[i].impulse;
+      c.rows[i] = makeRow(bodies[c.a], bodies[c.b], c.points[i].rA, c.points[i].rB, c.normal, c.linA[0], c.linB[0]);
+      c.rows[i].impulse = impulse;
       c.impact[i] = 0;
       if (separationNow(bodies, c, i) <= touching) c.touchingNow |= 1u << i;
     }

@@ -19,7 +19,10 @@ struct SolverBody {
 };
 
 // The angular half of a constraint row, with what a unit impulse does to each
-// body's spin worked out once per step. The linear half is the contact's.
+// body's spin worked out once per step. The linear half is the contact's. The
+// velocity passes work their rows out four contacts at a time (ContactBatches);
+// a contact's own rows carry the impulses in and out, and are worked out in
+// full for the impact pass only.
 struct SolverRow {
   Vec3 angA, angB;    // r x direction, for each body
   Vec3 turnA, turnB;  // angular velocity change per unit impulse
@@ -47,6 +50,7 @@ struct SolverContact {
   Vec3 tangent[2];
   SolverRow slide[2], twist;
   Vec3 linA[3], linB[3];  // velocity change of each body per unit impulse along the normal and the tangents
+  Vec3 middleA, middleB;  // the middle of the points, from each centre: where friction acts
   float spread = 0;       // mean distance of the points from their middle: the twist's lever
   SolverPoint points[4];
   // The impact pass: which points touch where the bodies ended up, and the
@@ -55,15 +59,15 @@ struct SolverContact {
   float impact[4] = {};
 };
 
-// Builds the rows from the points; impulses are kept as given (warm start).
+// The directions, the linear halves of the rows and where friction acts, from the points.
 void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
-void warmStart(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
-// The velocity passes in between are ContactBatches' (contact_batches.h).
+// The warm start and the velocity passes are ContactBatches' (contact_batches.h).
 // One pass of overlap removal; true once no point overlaps by more than a little.
 bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
 // The impact pass, over the contacts that were not touching before this step
-// (`arriving`, indices into contacts): first mark the points whose separation at
-// the bodies' current placement is at most `touching`, then take the approach
+// (`arriving`, indices into contacts): first work out their rows along the
+// normal and mark the points whose separation at the bodies' current placement
+// is at most `touching`, then take the approach
 // speed off them, as an inelastic impact would, a pass at a time; false once
 // no row changed a speed by more than tolerance.
 void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,

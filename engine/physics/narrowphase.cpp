@@ -240,7 +240,7 @@ Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) 
 int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
   int k = 0;
   for (int i = 0; i < n; ++i) {
-    const Vec3 a = in[i], b = in[(i + 1) % n];
+    const Vec3 a = in[i], b = in[i + 1 < n ? i + 1 : 0];
     const float da = dot(a, axis) - limit, db = dot(b, axis) - limit;
     if (da <= 0) out[k++] = a;
     if ((da < 0 && db > 0) || (da > 0 && db < 0)) out[k++] = a + (b - a) * (da / (da - db));
@@ -284,60 +284,102 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
   }
 }
 
-Manifold boxes(const WorldShape& A, const WorldShape& B, float margin) {
-  Manifold m;
-  const Vec3 d = B.center - A.center;
-  const Vec3 ea = A.halfExtents, eb = B.halfExtents;
+// The axes that can part two boxes, with the projections they share. Each
+// gap is between the boxes' shadows on the axis (negative: they overlap).
+struct BoxAxes {
+  const WorldShape &A, &B;
+  Vec3 d, dA;  // from A's centre to B's, in the world and in A's frame
   float c[3][3], ac[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      c[i][j] = dot(A.axes.col(i), B.axes.col(j));
-      ac[i][j] = std::fabs(c[i][j]) + 1e-6f;
-    }
+
+  BoxAxes(const WorldShape& a, const WorldShape& b)
+      : A(a), B(b), d(b.center - a.center), dA(a.axes.transposedTimes(d)) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        c[i][j] = dot(A.axes.col(i), B.axes.col(j));
+        ac[i][j] = std::fabs(c[i][j]) + 1e-6f;
+      }
+  }
+  float faceA(int i) const {
+    const Vec3 eb = B.halfExtents;
+    return std::fabs(dot(d, A.axes.col(i))) - (A.halfExtents[i] + eb.x * ac[i][0] + eb.y * ac[i][1] + eb.z * ac[i][2]);
+  }
+  float faceB(int j) const {
+    const Vec3 ea = A.halfExtents;
+    return std::fabs(dot(d, B.axes.col(j))) - (B.halfExtents[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
+  }
+  // Edge i of A across edge j of B, worked in A's frame; false for parallel
+  // edges, which a face axis covers. len is the axis's length before normalising.
+  bool edges(int i, int j, float& gap, float& len) const {
+    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+    const float len2 = 1 - c[i][j] * c[i][j];
+    if (len2 < 1e-8f) return false;
+    len = std::sqrt(len2);
+    const Vec3 ea = A.halfExtents, eb = B.halfExtents;
+    const float ra = ea[i1] * ac[i2][j] + ea[i2] * ac[i1][j];
+    const float rb = eb[j1] * ac[i][j2] + eb[j2] * ac[i][j1];
+    gap = (std::fabs(dA[i2] * c[i1][j] - dA[i1] * c[i2][j]) - ra - rb) / len;
+    return true;
+  }
+  // Axes numbered 0-2 for A's faces, 3-5 for B's, 6-14 for the edge pairs.
+  bool parts(int axis, float margin) const {
+    if (axis < 3) return faceA(axis) > margin;
+    if (axis < 6) return faceB(axis - 3) > margin;
+    float gap, len;
+    return edges((axis - 6) / 3, (axis - 6) % 3, gap, len) && gap > margin;
+  }
+};
+
+Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& parting) {
+  Manifold m;
+  const BoxAxes axes(A, B);
+  if (parting >= 0 && axes.parts(parting, margin)) return m;  // still apart where they were last time
+  parting = -1;
   float sepA = -std::numeric_limits<float>::max(), sepB = sepA, sepE = sepA;
   int faceA = 0, faceB = 0;
-  Vec3 edgeAxis;
-  int edgeI = 0, edgeJ = 0;
   for (int i = 0; i < 3; ++i) {
-    const float s = std::fabs(dot(d, A.axes.col(i))) - (ea[i] + eb.x * ac[i][0] + eb.y * ac[i][1] + eb.z * ac[i][2]);
-    if (s > margin) return m;
+    const float s = axes.faceA(i);
+    if (s > margin) {
+      parting = i;
+      return m;
+    }
     if (s > sepA) {
       sepA = s;
       faceA = i;
     }
   }
   for (int j = 0; j < 3; ++j) {
-    const float s = std::fabs(dot(d, B.axes.col(j))) - (eb[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
-    if (s > margin) return m;
+    const float s = axes.faceB(j);
+    if (s > margin) {
+      parting = 3 + j;
+      return m;
+    }
     if (s > sepB) {
       sepB = s;
       faceB = j;
     }
   }
-  // Edge pairs, worked in A's frame from the rotation between the boxes.
-  const Vec3 dA = A.axes.transposedTimes(d);
-  for (int i = 0; i < 3; ++i) {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+  Vec3 edgeAxis;
+  int edgeI = 0, edgeJ = 0;
+  for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const float len2 = 1 - c[i][j] * c[i][j];
-      if (len2 < 1e-8f) continue;  // parallel edges: a face axis covers it
-      const float len = std::sqrt(len2);
-      const float ra = ea[i1] * ac[i2][j] + ea[i2] * ac[i1][j];
-      const float rb = eb[j1] * ac[i][j2] + eb[j2] * ac[i][j1];
-      const float s = (std::fabs(dA[i2] * c[i1][j] - dA[i1] * c[i2][j]) - ra - rb) / len;
-      if (s > margin) return m;
+      float s, len;
+      if (!axes.edges(i, j, s, len)) continue;
+      if (s > margin) {
+        parting = 6 + 3 * i + j;
+        return m;
+      }
       if (s > sepE) {
         sepE = s;
         Vec3 local;
-        local[i1] = -c[i2][j] / len;
-        local[i2] = c[i1][j] / len;
+        local[(i + 1) % 3] = -axes.c[(i + 2) % 3][j] / len;
+        local[(i + 2) % 3] = axes.c[(i + 1) % 3][j] / len;
         edgeAxis = A.axes * local;
         edgeI = i;
         edgeJ = j;
       }
     }
-  }
+  const Vec3 d = axes.d;
+  const Vec3 ea = A.halfExtents, eb = B.halfExtents;
   // Prefer faces, and the first box's face, so the manifold does not flip between near-equal axes.
   const bool useB = sepB > sepA + 1e-3f;
   const float sepFace = useB ? sepB : sepA;
@@ -407,7 +449,7 @@ void keepFour(Manifold& m, const int* keep, int keepCount) {
   m.count = 4;
 }
 
-Manifold collide(const WorldShape& a, const WorldShape& b, float margin) {
+Manifold collide(const WorldShape& a, const WorldShape& b, float margin, int& parting) {
   using K = ShapeKind;
   switch (a.kind) {
     case K::Sphere:
@@ -428,7 +470,7 @@ Manifold collide(const WorldShape& a, const WorldShape& b, float margin) {
       switch (b.kind) {
         case K::Sphere: return flipped(sphereBox(b, a, margin));
         case K::Capsule: return flipped(capsuleBox(b, a, margin));
-        case K::Box: return boxes(a, b, margin);
+        case K::Box: return boxes(a, b, margin, parting);
       }
       break;
   }

@@ -20,8 +20,10 @@ struct Manifold {
 };
 
 // Points whose separation is at most margin (a positive margin gives
-// speculative points, which keep fast bodies from passing through).
-Manifold collide(const WorldShape& a, const WorldShape& b, float margin);
+// speculative points, which keep fast bodies from passing through). For two
+// boxes, parting names the axis that last kept them apart (-1 for none): it is
+// tried first, and left naming the axis that parts them now, or -1.
+Manifold collide(const WorldShape& a, const WorldShape& b, float margin, int& parting);
 
 // Leaves at most four points: first the ones listed in keep (indices, in
 // order), then the deepest and those spanning the most area. Keeping last

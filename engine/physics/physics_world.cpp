@@ -488,7 +488,8 @@ Vec3 PhysicsWorld::anchorIn(const Collider& c, Vec3 p) const {
 
 void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
   const float margin = kSpeculative + dt * (k.a->speed_ + k.b->speed_);
-  k.manifold = collide(k.a->shape_, k.b->shape_, margin);
+  k.manifold = collide(k.a->shape_, k.b->shape_, margin, k.parting);
+  if (k.manifold.count == 0 && previous && previous->manifold.count == 0) return;  // still apart: nothing to carry
   const bool carry = previous && !k.trigger && dot(previous->manifold.normal, k.manifold.normal) >= 0.9f;
   Vec3 anchors[Manifold::kMaxPoints];
   for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
@@ -667,8 +668,8 @@ void PhysicsWorld::buildSolverContacts() {
 
 void PhysicsWorld::solveContactVelocities(float dt) {
   prepareContacts(solverBodies_, solverContacts_);
-  warmStart(solverBodies_, solverContacts_);
-  batches_.build(solverContacts_, solverBodies_.size(), 1 / dt);
+  batches_.build(solverContacts_, solverBodies_, 1 / dt);
+  batches_.warmStart(solverBodies_);
   for (int i = 0; i < kVelocityIterations; ++i)
     if (!batches_.solve(solverBodies_, kConverged)) break;
   batches_.store(solverContacts_);
@@ -832,7 +833,7 @@ void PhysicsWorld::updateTouching() {
 // Ends first, so that a body passing from one piece of ground to the next
 // hears the old contact end before the new one begins.
 void PhysicsWorld::collectEvents() {
-  events_ = std::move(pendingEnds_);
+  events_.assign(pendingEnds_.begin(), pendingEnds_.end());  // keeping both lists' room from step to step
   pendingEnds_.clear();
   for (const Contact& c : ended_)
     if (!c.trigger && c.touching) queueEvents(events_, EventKind::End, *c.a, *c.b, c.point, c.normal);

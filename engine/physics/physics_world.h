@@ -54,6 +54,7 @@ class PhysicsWorld : public System {
     bool touching = false;  // solid: within touching distance after the step; trigger: overlapping
     bool wasTouching = false;
     physics::Manifold manifold;
+    int parting = -1;        // two boxes apart: the axis that parts them, to be tried first next time
     Vec3 point, normal;      // the deepest point and the normal when last seen, for the events
     Vec3 anchors[4];         // the points in a's frame, to carry impulses to the next step
     float impulses[4] = {};  // normal, per point
