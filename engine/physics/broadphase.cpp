@@ -1,6 +1,7 @@
 #include "engine/physics/broadphase.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::physics {
 
@@ -50,17 +51,47 @@ int StaticTree::buildNode(int first, int count, int depth) {
   return index;
 }
 
-void sweepPairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out) {
+namespace {
+using F4 = float __attribute__((vector_size(16)));
+using M4 = int32_t __attribute__((vector_size(16)));
+
+F4 four(const std::vector<float>& v, size_t at) {
+  F4 f;
+  std::memcpy(&f, &v[at], sizeof f);
+  return f;
+}
+}  // namespace
+
+void Sweep::pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out) {
   std::sort(moving.begin(), moving.end(), [](const Proxy& a, const Proxy& b) {
     return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.id < b.id);
   });
-  for (size_t i = 0; i < moving.size(); ++i) {
+  const size_t n = moving.size();
+  for (std::vector<float>* v : {&minX_, &minY_, &maxY_, &minZ_, &maxZ_}) v->resize(n + 4);
+  for (size_t i = 0; i < n; ++i) {
+    const Aabb& b = moving[i].bounds;
+    minX_[i] = b.min.x;
+    minY_[i] = b.min.y;
+    maxY_[i] = b.max.y;
+    minZ_[i] = b.min.z;
+    maxZ_[i] = b.max.z;
+  }
+  const M4 step{0, 1, 2, 3};
+  for (size_t i = 0; i < n; ++i) {
     const Aabb& a = moving[i].bounds;
-    for (size_t j = i + 1; j < moving.size() && moving[j].bounds.min.x <= a.max.x; ++j) {
-      // Along x they overlap already; y and z tested without branches, which would mostly guess wrong.
-      const Aabb& b = moving[j].bounds;
-      if ((a.min.y <= b.max.y) & (b.min.y <= a.max.y) & (a.min.z <= b.max.z) & (b.min.z <= a.max.z))
-        out.emplace_back(moving[i].id, moving[j].id);
+    const F4 endX{a.max.x, a.max.x, a.max.x, a.max.x};
+    const F4 lowY{a.min.y, a.min.y, a.min.y, a.min.y}, highY{a.max.y, a.max.y, a.max.y, a.max.y};
+    const F4 lowZ{a.min.z, a.min.z, a.min.z, a.min.z}, highZ{a.max.z, a.max.z, a.max.z, a.max.z};
+    for (size_t j = i + 1; j < n; j += 4) {
+      // Those starting before a ends overlap it along x (they start after it
+      // starts); the first that starts later ends the scan, as does the end.
+      const M4 inX = (four(minX_, j) <= endX) & (step + static_cast<int32_t>(j) < static_cast<int32_t>(n));
+      const M4 hit = inX & (four(minY_, j) <= highY) & (lowY <= four(maxY_, j)) & (four(minZ_, j) <= highZ) &
+                     (lowZ <= four(maxZ_, j));
+      int l = 0;
+      for (; l < 4 && inX[l]; ++l)
+        if (hit[l]) out.emplace_back(moving[i].id, moving[j + l].id);
+      if (l < 4) break;
     }
   }
 }

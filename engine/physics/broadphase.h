@@ -49,7 +49,16 @@ class StaticTree {
   std::vector<Proxy> proxies_;
 };
 
-// Pairs of ids among moving proxies whose bounds overlap, by a sweep along x.
-void sweepPairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out);
+// Pairs of ids among moving proxies whose bounds overlap, by a sweep along x:
+// moving is sorted by the low end in x, and each proxy is tested, four at a
+// time, against those that start before it ends. Keeps its buffers from one
+// sweep to the next.
+class Sweep {
+ public:
+  void pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out);
+
+ private:
+  std::vector<float> minX_, minY_, maxY_, minZ_, maxZ_;  // the sorted bounds, padded to a whole four
+};
 
 }  // namespace engine::physics

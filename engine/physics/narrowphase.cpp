@@ -236,14 +236,18 @@ Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) 
   return m;
 }
 
-// Sutherland-Hodgman clip of a convex polygon to dot(p, axis) <= limit.
+// Sutherland-Hodgman clip of a convex polygon to dot(p, axis) <= limit. Each
+// corner's distance is taken once; the buffers hold 16 corners, and a convex
+// polygon gains at most one a clip (a box face clipped four times: 8).
 int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
+  float d[16];
+  for (int i = 0; i < n; ++i) d[i] = dot(in[i], axis) - limit;
   int k = 0;
   for (int i = 0; i < n; ++i) {
-    const Vec3 a = in[i], b = in[i + 1 < n ? i + 1 : 0];
-    const float da = dot(a, axis) - limit, db = dot(b, axis) - limit;
-    if (da <= 0) out[k++] = a;
-    if ((da < 0 && db > 0) || (da > 0 && db < 0)) out[k++] = a + (b - a) * (da / (da - db));
+    const int j = i + 1 < n ? i + 1 : 0;
+    const float da = d[i], db = d[j];
+    if (da <= 0) out[k++] = in[i];
+    if ((da < 0 && db > 0) || (da > 0 && db < 0)) out[k++] = in[i] + (in[j] - in[i]) * (da / (da - db));
   }
   return k;
 }
@@ -287,6 +291,7 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
 // The axes that can part two boxes, with the projections they share. Each
 // gap is between the boxes' shadows on the axis (negative: they overlap).
 struct BoxAxes {
+  static constexpr int kNext[3] = {1, 2, 0};  // the axis after each, round
   const WorldShape &A, &B;
   Vec3 d, dA;  // from A's centre to B's, in the world and in A's frame
   float c[3][3], ac[3][3];
@@ -309,8 +314,8 @@ struct BoxAxes {
   }
   // Edge i of A across edge j of B, worked in A's frame; false for parallel
   // edges, which a face axis covers. len is the axis's length before normalising.
-  bool edges(int i, int j, float& gap, float& len) const {
-    const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+  [[gnu::always_inline]] bool edges(int i, int j, float& gap, float& len) const {
+    const int i1 = kNext[i], i2 = kNext[i1], j1 = kNext[j], j2 = kNext[j1];
     const float len2 = 1 - c[i][j] * c[i][j];
     if (len2 < 1e-8f) return false;
     len = std::sqrt(len2);
@@ -371,8 +376,9 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
       if (s > sepE) {
         sepE = s;
         Vec3 local;
-        local[(i + 1) % 3] = -axes.c[(i + 2) % 3][j] / len;
-        local[(i + 2) % 3] = axes.c[(i + 1) % 3][j] / len;
+        const int i1 = BoxAxes::kNext[i], i2 = BoxAxes::kNext[i1];
+        local[i1] = -axes.c[i2][j] / len;
+        local[i2] = axes.c[i1][j] / len;
         edgeAxis = A.axes * local;
         edgeI = i;
         edgeJ = j;

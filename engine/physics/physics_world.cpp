@@ -476,7 +476,7 @@ void PhysicsWorld::findPairs(float dt) {
   }
   // The sweep names movers by their place in movers_.
   sweepIndices_.clear();
-  sweepPairs(moving_, sweepIndices_);
+  sweep_.pairs(moving_, sweepIndices_);
   for (const auto& [i, j] : sweepIndices_) addPair(movers_[i], movers_[j]);
   std::sort(pairs_.begin(), pairs_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
 }

@@ -128,6 +128,7 @@ class PhysicsWorld : public System {
   std::vector<Collider*> movers_;             // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;
   std::vector<Candidate> pairs_;
+  physics::Sweep sweep_;
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
   std::vector<Contact> contacts_, previous_;  // sorted by key
   std::vector<Contact> ended_;                // pairs gone this step
