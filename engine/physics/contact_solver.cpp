@@ -1,5 +1,7 @@
 #include "engine/physics/contact_solver.h"
 
+#include <limits>
+
 namespace engine::physics {
 
 namespace {
@@ -139,18 +141,34 @@ float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& 
   return dot(b.com + b.rotation * p.localB - a.com - a.rotation * p.localA, c.normal);
 }
 
-bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts) {
+float lowestSeparationNow(const std::vector<SolverBody>& bodies, const SolverContact& c) {
+  if (!c.corrected && bodies[c.a].shifts == c.shiftsA && bodies[c.b].shifts == c.shiftsB) return c.lowest;
+  float s = std::numeric_limits<float>::max();
+  for (int i = 0; i < c.count; ++i) s = std::min(s, separationNow(bodies, c, i));
+  return s;
+}
+
+bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts) {
   float deepest = 0;
-  for (const SolverContact& c : contacts) {
+  for (SolverContact& c : contacts) {
     SolverBody& a = bodies[c.a];
     SolverBody& b = bodies[c.b];
+    if (!c.corrected && a.shifts == c.shiftsA && b.shifts == c.shiftsB) {
+      deepest = std::min(deepest, c.lowest);
+      continue;
+    }
+    c.corrected = false;
+    c.lowest = std::numeric_limits<float>::max();
     for (int i = 0; i < c.count; ++i) {
       const SolverPoint& p = c.points[i];
       const Vec3 rA = a.rotation * p.localA, rB = b.rotation * p.localB;
       const float s = dot(b.com + rB - a.com - rA, c.normal);
-      deepest = std::min(deepest, s);
+      c.lowest = std::min(c.lowest, s);
       const float correction = std::clamp(kBaumgarte * (s + kLinearSlop), -kMaxCorrection, 0.0f);
       if (correction == 0) continue;
+      c.corrected = true;
+      if (c.a != 0) ++a.shifts;  // the static world never shifts
+      ++b.shifts;
       const SolverRow row = makeRow(a, b, rA, rB, c.normal, c.linA[0], c.linB[0]);
       const float impulse = -correction * row.mass;
       a.com -= c.linA[0] * impulse;
@@ -164,6 +182,9 @@ bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverCon
         b.rotation = Mat3::rotation(b.q);
       }
     }
+    deepest = std::min(deepest, c.lowest);
+    c.shiftsA = a.shifts;
+    c.shiftsB = b.shifts;
   }
   return deepest >= -3 * kLinearSlop;
 }

@@ -3,6 +3,7 @@
 // close a gap but not pass it), then a position pass that removes overlap
 // without adding speed, so a body placed into the ground by the game rests on
 // it instead of bouncing off.
+#include <cstdint>
 #include <vector>
 
 #include "engine/physics/geometry.h"
@@ -16,6 +17,7 @@ struct SolverBody {
   Mat3 rotation;                   // the same rotation as a matrix, kept in step with q
   Vec3 invMass;                    // per world axis: zero on frozen axes and for bodies that do not respond
   Mat3 invInertia = Mat3::zero();  // world frame, frozen axes removed
+  uint32_t shifts = 0;             // position corrections so far in this step
 };
 
 // The angular half of a constraint row, with what a unit impulse does to each
@@ -57,13 +59,18 @@ struct SolverContact {
   // impulses that took their approach speed away (never carried to the next step).
   unsigned touchingNow = 0;  // bit i for point i
   float impact[4] = {};
+  // The position pass: what the last pass saw. A contact that corrected
+  // nothing, between bodies that have not shifted since, would do the same again.
+  bool corrected = true;
+  uint32_t shiftsA = 0, shiftsB = 0;
+  float lowest = 0;  // its points' lowest separation
 };
 
 // The directions, the linear halves of the rows and where friction acts, from the points.
 void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
 // The warm start and the velocity passes are ContactBatches' (contact_batches.h).
 // One pass of overlap removal; true once no point overlaps by more than a little.
-bool solvePositions(std::vector<SolverBody>& bodies, const std::vector<SolverContact>& contacts);
+bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
 // The impact pass, over the contacts that were not touching before this step
 // (`arriving`, indices into contacts): first work out their rows along the
 // normal and mark the points whose separation at the bodies' current placement
@@ -76,6 +83,8 @@ bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>&
                     const std::vector<int>& arriving, float tolerance);
 // Separation of point i at the bodies' current placement.
 float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i);
+// The lowest over the points, taken from the position pass where it saw the bodies as they are.
+float lowestSeparationNow(const std::vector<SolverBody>& bodies, const SolverContact& c);
 
 constexpr float kLinearSlop = 0.005f;  // overlap left in resting contacts, so they stay touching
 

@@ -255,19 +255,20 @@ int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
 // Face contact: ref's face with outward normal n (unit, along ref's axis
 // `axis`) against the most opposed face of inc.
 void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc, float margin, Manifold& m) {
+  const Vec3 refAxes[3] = {ref.axes.c0, ref.axes.c1, ref.axes.c2}, incAxes[3] = {inc.axes.c0, inc.axes.c1, inc.axes.c2};
   int incAxis = 0;
   float best = -1;
   for (int j = 0; j < 3; ++j) {
-    const float d = std::fabs(dot(inc.axes.col(j), n));
+    const float d = std::fabs(dot(incAxes[j], n));
     if (d > best) {
       best = d;
       incAxis = j;
     }
   }
-  const Vec3 incNormal = inc.axes.col(incAxis) * (dot(inc.axes.col(incAxis), n) > 0 ? -1.0f : 1.0f);
+  const Vec3 incNormal = incAxes[incAxis] * (dot(incAxes[incAxis], n) > 0 ? -1.0f : 1.0f);
   const Vec3 c = inc.center + incNormal * inc.halfExtents[incAxis];
   const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
-  const Vec3 du = inc.axes.col(u) * inc.halfExtents[u], dv = inc.axes.col(v) * inc.halfExtents[v];
+  const Vec3 du = incAxes[u] * inc.halfExtents[u], dv = incAxes[v] * inc.halfExtents[v];
   // Work relative to the reference centre, so that the side planes pass through zero offsets.
   Vec3 poly[16], tmp[16];
   const Vec3 base = c - ref.center;
@@ -278,7 +279,7 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
   int count = 4;
   for (int k = 0; k < 3 && count > 0; ++k) {
     if (k == axis) continue;
-    const Vec3 side = ref.axes.col(k);
+    const Vec3 side = refAxes[k];
     count = clipPolygon(poly, count, side, ref.halfExtents[k], tmp);
     count = clipPolygon(tmp, count, -side, ref.halfExtents[k], poly);
   }
@@ -293,24 +294,30 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
 struct BoxAxes {
   static constexpr int kNext[3] = {1, 2, 0};  // the axis after each, round
   const WorldShape &A, &B;
-  Vec3 d, dA;  // from A's centre to B's, in the world and in A's frame
+  Vec3 a[3], b[3];  // each box's axes
+  Vec3 d, dA;       // from A's centre to B's, in the world and in A's frame
   float c[3][3], ac[3][3];
 
-  BoxAxes(const WorldShape& a, const WorldShape& b)
-      : A(a), B(b), d(b.center - a.center), dA(a.axes.transposedTimes(d)) {
+  BoxAxes(const WorldShape& boxA, const WorldShape& boxB)
+      : A(boxA),
+        B(boxB),
+        a{boxA.axes.c0, boxA.axes.c1, boxA.axes.c2},
+        b{boxB.axes.c0, boxB.axes.c1, boxB.axes.c2},
+        d(boxB.center - boxA.center),
+        dA(boxA.axes.transposedTimes(d)) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
-        c[i][j] = dot(A.axes.col(i), B.axes.col(j));
+        c[i][j] = dot(a[i], b[j]);
         ac[i][j] = std::fabs(c[i][j]) + 1e-6f;
       }
   }
   float faceA(int i) const {
     const Vec3 eb = B.halfExtents;
-    return std::fabs(dot(d, A.axes.col(i))) - (A.halfExtents[i] + eb.x * ac[i][0] + eb.y * ac[i][1] + eb.z * ac[i][2]);
+    return std::fabs(dot(d, a[i])) - (A.halfExtents[i] + eb.x * ac[i][0] + eb.y * ac[i][1] + eb.z * ac[i][2]);
   }
   float faceB(int j) const {
     const Vec3 ea = A.halfExtents;
-    return std::fabs(dot(d, B.axes.col(j))) - (B.halfExtents[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
+    return std::fabs(dot(d, b[j])) - (B.halfExtents[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
   }
   // Edge i of A across edge j of B, worked in A's frame; false for parallel
   // edges, which a face axis covers. len is the axis's length before normalising.

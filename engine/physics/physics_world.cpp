@@ -478,7 +478,27 @@ void PhysicsWorld::findPairs(float dt) {
   sweepIndices_.clear();
   sweep_.pairs(moving_, sweepIndices_);
   for (const auto& [i, j] : sweepIndices_) addPair(movers_[i], movers_[j]);
-  std::sort(pairs_.begin(), pairs_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+  sortPairs();
+}
+
+// By key, which no two pairs share. Many pairs go by bytes, only those in
+// which the keys differ, each pass keeping the order of the last.
+void PhysicsWorld::sortPairs() {
+  if (pairs_.size() < 256) {
+    std::sort(pairs_.begin(), pairs_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+    return;
+  }
+  uint64_t differ = 0;
+  for (const Candidate& p : pairs_) differ |= p.key ^ pairs_[0].key;
+  sortedPairs_.resize(pairs_.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((differ >> shift) & 0xff) == 0) continue;
+    size_t start[257] = {};
+    for (const Candidate& p : pairs_) ++start[((p.key >> shift) & 0xff) + 1];
+    for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+    for (const Candidate& p : pairs_) sortedPairs_[start[(p.key >> shift) & 0xff]++] = p;
+    pairs_.swap(sortedPairs_);
+  }
 }
 
 Vec3 PhysicsWorld::anchorIn(const Collider& c, Vec3 p) const {
@@ -813,12 +833,13 @@ void PhysicsWorld::updateTouching() {
       continue;
     }
     if (solverOf_[k] < 0 && !isActive(*c.a) && !isActive(*c.b)) continue;  // at rest: as before
+    if (solverOf_[k] >= 0) {
+      const float s = lowestSeparationNow(solverBodies_, solverContacts_[solverOf_[k]]);
+      c.touching = c.trigger ? s < 0 : s <= kContactOffset;
+      continue;
+    }
     float s = std::numeric_limits<float>::max();
     for (int i = 0; i < c.manifold.count; ++i) {
-      if (solverOf_[k] >= 0) {
-        s = std::min(s, separationNow(solverBodies_, solverContacts_[solverOf_[k]], i));
-        continue;
-      }
       const ContactPoint& p = c.manifold.points[i];
       const Vec3 half = c.manifold.normal * (p.separation * 0.5f);
       const int ia = c.a->body_ ? c.a->body_->solverIndex_ : 0, ib = c.b->body_ ? c.b->body_->solverIndex_ : 0;

@@ -104,6 +104,7 @@ class PhysicsWorld : public System {
   bool isActive(const Collider& c) const;
   bool canPair(const Collider& a, const Collider& b) const;
   void addPair(Collider* x, Collider* y);
+  void sortPairs();
   void rebuildTree();
   void narrowphase(Contact& contact, const Contact* previous, float dt);
   bool canCarry(const Contact& contact) const;
@@ -127,7 +128,7 @@ class PhysicsWorld : public System {
   std::vector<SceneObject*> touched_, walk_;  // objects whose transform was set; a walk below them
   std::vector<Collider*> movers_;             // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;
-  std::vector<Candidate> pairs_;
+  std::vector<Candidate> pairs_, sortedPairs_;  // the second: room for sorting
   physics::Sweep sweep_;
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
   std::vector<Contact> contacts_, previous_;  // sorted by key

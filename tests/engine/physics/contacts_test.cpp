@@ -274,3 +274,21 @@ TEST_F(ContactsTest, RemovalLeavesTheRestPairedInOrder) {
 }
 
 }  // namespace
+
+// A slab laid on hundreds of tiles begins touching them all in one step, and
+// hears the begins in pair order: here, the order the tiles were made in.
+TEST_F(ContactsTest, HundredsOfPairsBeginInPairOrder) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    const std::string tag = "tile" + std::to_string(1000 + i);
+    staticBox(world, {float(i % 20), 0, float(i / 20)}, {0.9f, 1, 0.9f}, tag);
+    expected.push_back("begin:" + tag);
+  }
+  SceneObject* slab = world.create("slab");
+  slab->setPosition({9.5f, 1, 7});
+  slab->add<BoxCollider>()->setSize({20, 1, 15});
+  slab->add<Rigidbody>();
+  ContactLog* log = slab->add<ContactLog>();
+  run(world, 1);
+  EXPECT_EQ(log->events, expected);
+}
