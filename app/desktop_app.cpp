@@ -74,16 +74,14 @@ platform::FrameTimes runAutoplayWindow(platform::GlfwWindow& window, engine::Run
   for (int n = 0; o.frames < 0 || n < o.frames; n += kLook) {
     const int frames = o.frames < 0 ? kLook : std::min(kLook, o.frames - n);
     const platform::FrameTimes part = platform::runDesktopLoop(window, runtime, frames);
-    if (n == 0) times.firstFrameMs = part.firstFrameMs;
-    times.ms.insert(times.ms.end(), part.ms.begin(), part.ms.end());
-    if (int(part.ms.size()) < frames) break;  // the window was closed
+    times.append(part);
+    if (int(part.frames()) < frames) break;  // the window was closed
     const auto* level = runtime.world().findFirst<game::LevelGenerator>();
     if (!level) continue;
     if (!first) first = level->CurrentLevel;
     if (level->CurrentLevel >= *first + o.levels) {
       // The finger notes a won level at the start of the frame after it; let it.
-      const platform::FrameTimes last = platform::runDesktopLoop(window, runtime, 2);
-      times.ms.insert(times.ms.end(), last.ms.begin(), last.ms.end());
+      times.append(platform::runDesktopLoop(window, runtime, 2));
       break;
     }
   }
@@ -98,9 +96,8 @@ platform::FrameTimes runSpawnerWindow(platform::GlfwWindow& window, engine::Runt
   for (int n = 0; (o.frames < 0 || n < o.frames) && int(finger.won().size()) < o.levels; n += kLook) {
     const int frames = o.frames < 0 ? kLook : std::min(kLook, o.frames - n);
     const platform::FrameTimes part = platform::runDesktopLoop(window, runtime, frames);
-    if (n == 0) times.firstFrameMs = part.firstFrameMs;
-    times.ms.insert(times.ms.end(), part.ms.begin(), part.ms.end());
-    if (int(part.ms.size()) < frames) break;  // the window was closed
+    times.append(part);
+    if (int(part.frames()) < frames) break;  // the window was closed
   }
   return times;
 }
@@ -141,8 +138,12 @@ int runDesktopApp(const Options& options) {
                                        : runAutoplayWindow(window, runtime, options);
   window.setOverlay(nullptr);
   runtime.shutdown();
-  std::printf("desktop: %zu frames, first frame after %.1f ms, cpu ms per frame median %.3f p99 %.3f\n",
-              times.ms.size(), times.firstFrameMs, times.median(), times.percentile(99));
+  using T = platform::FrameTimes;
+  std::printf(
+      "desktop: %zu frames, first frame after %.1f ms, cpu ms per frame median %.3f p99 %.3f, wall ms median %.3f p99 "
+      "%.3f\n",
+      times.frames(), times.firstFrameMs, T::percentile(times.cpuMs, 50), T::percentile(times.cpuMs, 99),
+      T::percentile(times.wallMs, 50), T::percentile(times.wallMs, 99));
   return prefsSaved(runtime.world()) ? 0 : 1;
 }
 

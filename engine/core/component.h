@@ -69,6 +69,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool live_ = false;  // last known active-and-enabled state, for enable/disable edges
   bool destroyed_ = false;
+  size_t kindNumber_ = 0;                              // one per concrete class, given when attached
   size_t slot_ = 0;                                    // index in the world's creation-order list
   size_t frameSlot_ = SIZE_MAX, stepSlot_ = SIZE_MAX;  // indices in the world's lists of those with callbacks
 };

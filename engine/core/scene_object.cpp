@@ -1,5 +1,9 @@
 #include "engine/core/scene_object.h"
 
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/world.h"
 
 namespace engine {
@@ -143,9 +147,23 @@ size_t SceneObject::siblingIndex() const {
   return 0;
 }
 
+namespace {
+
+// A small number for each concrete component class, in the order they are
+// first attached (in any thread).
+size_t kindNumberOf(const std::type_info& kind) {
+  static std::mutex guard;
+  static std::unordered_map<std::type_index, size_t> numbers;
+  const std::lock_guard<std::mutex> lock(guard);
+  return numbers.try_emplace(std::type_index(kind), numbers.size()).first->second;
+}
+
+}  // namespace
+
 Component* SceneObject::attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  raw->kindNumber_ = kindNumberOf(typeid(*raw));
   components_.push_back(std::move(c));
   world_->componentAdded(*raw);
   return raw;

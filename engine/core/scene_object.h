@@ -121,21 +121,22 @@ class SceneObject : public Tracked {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
  private:
-  // dynamic_cast<T*>(c), with the answer remembered for each concrete kind: a
-  // cast that fails walks the class tree comparing type names, and the game
-  // asks objects for their components many times a frame.
+  // dynamic_cast<T*>(c), with the answer remembered for each concrete kind
+  // (by the number attach gave it): a cast that fails walks the class tree
+  // comparing type names, and the game asks objects for their components many
+  // times a frame.
   template <class T>
   static T* as(Component* c) {
-    thread_local std::vector<std::pair<const std::type_info*, bool>> known;
-    const std::type_info* kind = &typeid(*c);
-    for (const auto& [k, yes] : known)
-      if (k == kind) {
-        if (!yes) return nullptr;
-        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
-        else return dynamic_cast<T*>(c);
-      }
+    thread_local std::vector<signed char> known;  // by kind number: 1 a T, -1 not, 0 not asked yet
+    const size_t kind = c->kindNumber_;
+    if (kind < known.size() && known[kind] != 0) {
+      if (known[kind] < 0) return nullptr;
+      if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+      else return dynamic_cast<T*>(c);
+    }
     T* t = dynamic_cast<T*>(c);
-    known.emplace_back(kind, t != nullptr);
+    if (kind >= known.size()) known.resize(kind + 1, 0);
+    known[kind] = t ? 1 : -1;
     return t;
   }
 

@@ -42,17 +42,33 @@ Vec3 Camera::worldToScreenPoint(Vec3 point) const {
   return {(nx + 1.0f) * 0.5f * size.x, (ny + 1.0f) * 0.5f * size.y, local.z};
 }
 
+namespace {
+
+// Looks through the active part of the tree under o, in scene order, and
+// stops at the first tagged camera. Inactive subtrees are left out whole:
+// nothing under an inactive object is active in the hierarchy.
+bool findCameras(const SceneObject& o, Camera*& tagged, Camera*& any) {
+  if (!o.activeSelf()) return false;
+  if (Camera* c = o.markedForDestruction() ? nullptr : o.get<Camera>(); c && c->enabled()) {
+    if (o.tag == "MainCamera") {
+      tagged = c;
+      return true;
+    }
+    if (!any) any = c;
+  }
+  for (const auto& child : o.children())
+    if (findCameras(*child, tagged, any)) return true;
+  return false;
+}
+
+}  // namespace
+
 Camera* Camera::main(const World& world) {
   Camera* tagged = nullptr;
   Camera* any = nullptr;
-  world.forEachObject([&](SceneObject& o) {
-    if (tagged || o.markedForDestruction() || !o.activeInHierarchy()) return;
-    Camera* c = o.get<Camera>();
-    if (!c || !c->enabled()) return;
-    if (o.tag == "MainCamera") tagged = c;
-    else if (!any) any = c;
-  });
-  return tagged ? tagged : any;
+  for (const auto& root : world.roots())
+    if (findCameras(*root, tagged, any)) return tagged;
+  return any;
 }
 
 }  // namespace engine

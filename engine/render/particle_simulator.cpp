@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
-
 namespace engine {
 
 float ParticleSimulator::random01() {
@@ -27,11 +25,11 @@ void ParticleSimulator::spawn(State& s, const ParticleEmitter& e, int count) {
   }
 }
 
-void ParticleSimulator::update(const World& world, float dt, std::vector<Particle>& out) {
+void ParticleSimulator::update(const std::vector<const ParticleEmitter*>& active, float dt,
+                               std::vector<Particle>& out) {
+  std::erase_if(states_, [](const State& s) { return !s.emitter; });  // destroyed
   for (State& s : states_) s.seen = false;
-  world.forEachObject([&](SceneObject& o) {
-    const ParticleEmitter* e = o.get<ParticleEmitter>();
-    if (!e) return;
+  for (const ParticleEmitter* e : active) {
     auto it = std::find_if(states_.begin(), states_.end(), [&](const State& s) { return s.emitter.get() == e; });
     if (it == states_.end()) {
       states_.push_back({});
@@ -40,9 +38,9 @@ void ParticleSimulator::update(const World& world, float dt, std::vector<Particl
     }
     State& s = *it;
     s.seen = true;
-    if (!o.activeInHierarchy() || !e->enabled()) {
+    if (!e->enabled()) {
       s.live.clear();
-      return;
+      continue;
     }
     if (e->clearCount() != s.clears) s.live.clear();
     s.clears = e->clearCount();
@@ -69,8 +67,9 @@ void ParticleSimulator::update(const World& world, float dt, std::vector<Particl
       c.a *= 1.0f - t * t;
       out.push_back({p.position, e->startSize * (1.0f - 0.4f * t), c});
     }
-  });
-  std::erase_if(states_, [](const State& s) { return !s.seen || !s.emitter; });
+  }
+  for (State& s : states_)
+    if (!s.seen) s.live.clear();
 }
 
 }  // namespace engine

@@ -8,15 +8,16 @@
 
 namespace engine {
 
-class World;
-
 // Simulates the particles of every emitter in the world from its settings and
 // its play / clear counts. It draws its own random numbers, so showing
 // particles never changes the game's random sequence.
 class ParticleSimulator {
  public:
   // Advances by dt seconds of game time and appends the live particles.
-  void update(const World& world, float dt, std::vector<Particle>& out);
+  // active: the emitters whose objects are active in the hierarchy, in scene
+  // order; the particles of any other emitter are gone, and its counts wait
+  // for it to come back.
+  void update(const std::vector<const ParticleEmitter*>& active, float dt, std::vector<Particle>& out);
 
   static constexpr size_t kMaxPerEmitter = 400;
 

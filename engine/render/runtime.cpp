@@ -22,7 +22,7 @@ void Runtime::frame(double realDt) {
     world_.frame(resumed_ ? std::min(realDt, 1.0 / 60.0) : realDt);
     resumed_ = false;
     collector_.collect(world_, world_.time().deltaTime, drawList_);
-    sounds_.update(world_, audio_);
+    sounds_.update(collector_.sounds(), world_.audioPaused(), audio_);
   }
   renderer_.draw(drawList_, width_, height_);
   if (framesDrawn_ < 2) ++framesDrawn_;

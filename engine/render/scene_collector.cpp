@@ -9,8 +9,10 @@
 #include "engine/media/material.h"
 #include "engine/media/mesh_holder.h"
 #include "engine/media/mesh_renderer.h"
+#include "engine/media/particle_emitter.h"
 #include "engine/media/picture.h"
 #include "engine/media/skinned_mesh_renderer.h"
+#include "engine/media/sound_source.h"
 #include "engine/media/texture.h"
 #include "engine/render/skinning.h"
 #include "engine/render/sprite_shapes.h"
@@ -81,6 +83,8 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
   list.clear();
   runner_.clear();
   ground_.clear();
+  emitters_.clear();
+  sounds_.clear();
   if (const Camera* cam = Camera::main(world)) {
     list.hasCamera = true;
     list.sky = cam->backgroundColor;
@@ -88,17 +92,30 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
     list.camera = {o.position(),      o.rotation(),      cam->fieldOfView,     cam->nearClipPlane,
                    cam->farClipPlane, cam->orthographic, cam->orthographicSize};
   }
-  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), false, list);
+  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), true, true, false, list);
   addShadow(list);
-  particles_.update(world, dt, list.particles);
+  particles_.update(emitters_, dt, list.particles);
   addInterface(world, list);
   saveNotice_.add(world, list);
 }
 
-void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool runner, DrawList& list) {
-  if (!o.activeSelf() || o.get<Canvas>()) return;  // interfaces are drawn on their own
-  const Mat4 model = parent * localOf(o);
-  runner = runner || o.tag == "Player";
+// Every object of the live scene, once: inactive ones for their sound
+// sources, active ones for their emitters too, and those outside interfaces
+// (which are drawn on their own) for what they show.
+void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool active, bool drawn, bool runner,
+                           DrawList& list) {
+  active = active && o.activeSelf();
+  if (SoundSource* s = o.get<SoundSource>()) sounds_.push_back({s, active});
+  if (active)
+    if (const ParticleEmitter* e = o.get<ParticleEmitter>()) emitters_.push_back(e);
+  drawn = drawn && active && !o.get<Canvas>();
+  const Mat4 model = drawn ? parent * localOf(o) : parent;
+  runner = runner || (drawn && o.tag == "Player");
+  if (drawn) addMeshes(o, model, runner, list);
+  for (const auto& child : o.children()) visit(*child, model, active, drawn, runner, list);
+}
+
+void SceneCollector::addMeshes(const SceneObject& o, const Mat4& model, bool runner, DrawList& list) {
   auto add = [&](MeshDraw d, Vec3 lo, Vec3 hi) {
     (runner ? runner_ : ground_).push_back(boundsOf<Bounds>(d.model, lo, hi));
     list.meshes.push_back(std::move(d));
@@ -150,7 +167,6 @@ void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool runner
     list.labels.push_back({t->text, Mat4::trs(o.position(), o.rotation(), {1, 1, 1}), float(t->fontSize) / 100.0f * s.y,
                            t->color, align});
   }
-  for (const auto& child : o.children()) visit(*child, model, runner, list);
 }
 
 // Under the runner, on the highest surface below its feet that it stands

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/world.h"
 #include "engine/media/sound_clip.h"
 
 namespace engine {
@@ -15,12 +14,11 @@ std::string SoundSync::clipName(const SoundClip& clip) {
   return dot == std::string::npos ? stem : stem.substr(0, dot);
 }
 
-void SoundSync::update(const World& world, AudioOut& out) {
+void SoundSync::update(const std::vector<Source>& sources, bool paused, AudioOut& out) {
   for (Track& t : tracks_) t.seen = false;
-  const float gain = world.audioPaused() ? 0.0f : 1.0f;
-  world.forEachObject([&](SceneObject& o) {
-    SoundSource* s = o.get<SoundSource>();
-    if (!s) return;
+  const float gain = paused ? 0.0f : 1.0f;
+  for (const Source& heard : sources) {
+    SoundSource* s = heard.source;
     auto it = std::find_if(tracks_.begin(), tracks_.end(), [&](const Track& t) { return t.source.get() == s; });
     if (it == tracks_.end()) {
       tracks_.push_back({});
@@ -29,7 +27,7 @@ void SoundSync::update(const World& world, AudioOut& out) {
     }
     Track& t = *it;
     t.seen = true;
-    const bool playing = s->isPlaying() && o.activeInHierarchy();
+    const bool playing = s->isPlaying() && heard.active;
     const float volume = s->volume * SoundSource::masterVolume * gain;
     if (s->playCount() != t.plays) {
       t.plays = s->playCount();
@@ -48,7 +46,7 @@ void SoundSync::update(const World& world, AudioOut& out) {
       out.setVolume(t.voice, volume);
       t.volume = volume;
     }
-  });
+  }
   for (Track& t : tracks_)
     if (t.voice && (!t.seen || !t.source)) out.stop(t.voice);
   std::erase_if(tracks_, [](const Track& t) { return !t.seen || !t.source; });

@@ -8,7 +8,6 @@
 
 namespace engine {
 
-class World;
 class SoundClip;
 
 // Makes what plays follow the world's sound sources: a new play starts the
@@ -16,7 +15,15 @@ class SoundClip;
 // and a source that is destroyed falls silent.
 class SoundSync {
  public:
-  void update(const World& world, AudioOut& out);
+  // A sound source of the live scene and whether its object is active in the
+  // hierarchy.
+  struct Source {
+    SoundSource* source;
+    bool active;
+  };
+  // sources: every source of the live scene, in scene order. paused: the
+  // world's sound is paused (its voices go on, silent).
+  void update(const std::vector<Source>& sources, bool paused, AudioOut& out);
   // The synthesised clip a scene clip stands for: its file's name without
   // folder or extension ("sounds/jet.wav" plays "jet"), else the asset's name.
   static std::string clipName(const SoundClip& clip);

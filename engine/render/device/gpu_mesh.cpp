@@ -5,22 +5,52 @@
 
 namespace engine {
 
+namespace {
+
+constexpr GLuint kFirstInstanceAttribute = 2;
+
+// The MeshInstance fields as vertex attributes of at most four floats each:
+// four model columns, three normal-matrix columns, the colour.
+struct InstanceAttribute {
+  GLint size;
+  size_t offset;
+};
+constexpr InstanceAttribute kInstanceAttributes[] = {{4, offsetof(MeshInstance, model)},
+                                                     {4, offsetof(MeshInstance, model) + 4 * sizeof(float)},
+                                                     {4, offsetof(MeshInstance, model) + 8 * sizeof(float)},
+                                                     {4, offsetof(MeshInstance, model) + 12 * sizeof(float)},
+                                                     {3, offsetof(MeshInstance, normal)},
+                                                     {3, offsetof(MeshInstance, normal) + 3 * sizeof(float)},
+                                                     {3, offsetof(MeshInstance, normal) + 6 * sizeof(float)},
+                                                     {4, offsetof(MeshInstance, color)}};
+
+}  // namespace
+
 void GpuMesh::upload(const MeshData& data) {
-  release();
-  glGenVertexArrays(1, &vao_);
+  const bool fresh = vao_ == 0;
+  if (fresh) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+  }
   glBindVertexArray(vao_);
-  glGenBuffers(1, &vbo_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
                GL_STATIC_DRAW);
-  glGenBuffers(1, &ibo_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
                GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  if (fresh) {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    for (GLuint i = 0; i < std::size(kInstanceAttributes); ++i) {
+      glEnableVertexAttribArray(kFirstInstanceAttribute + i);
+      glVertexAttribDivisor(kFirstInstanceAttribute + i, 1);
+    }
+  }
   glBindVertexArray(0);
   count_ = GLsizei(data.indices.size());
   boundsMin_ = boundsMax_ = data.vertices.empty() ? Vec3{} : data.vertices.front().position;
@@ -39,9 +69,14 @@ void GpuMesh::release() {
   forget();
 }
 
-void GpuMesh::draw() const {
+void GpuMesh::draw(GLuint instances, size_t first, GLsizei count) const {
   glBindVertexArray(vao_);
-  glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, instances);
+  for (GLuint i = 0; i < std::size(kInstanceAttributes); ++i)
+    glVertexAttribPointer(kFirstInstanceAttribute + i, kInstanceAttributes[i].size, GL_FLOAT, GL_FALSE,
+                          sizeof(MeshInstance),
+                          reinterpret_cast<void*>(first * sizeof(MeshInstance) + kInstanceAttributes[i].offset));
+  glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, count);
 }
 
 }  // namespace engine

@@ -13,18 +13,28 @@ namespace engine {
 
 namespace {
 
+// Each instance brings its model matrix, its normal matrix and its colour
+// (MeshInstance).
 constexpr const char* kLitVertex = R"(
 in vec3 a_pos;
 in vec3 a_normal;
+in vec4 a_model0;
+in vec4 a_model1;
+in vec4 a_model2;
+in vec4 a_model3;
+in vec3 a_normalMat0;
+in vec3 a_normalMat1;
+in vec3 a_normalMat2;
+in vec4 a_color;
 uniform mat4 u_viewProj;
-uniform mat4 u_model;
-uniform mat3 u_normalMat;
 out vec3 v_normal;
 out vec3 v_world;
+flat out vec4 v_color;
 void main() {
-  vec4 world = u_model * vec4(a_pos, 1.0);
+  vec4 world = mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_pos, 1.0);
   v_world = world.xyz;
-  v_normal = u_normalMat * a_normal;
+  v_normal = mat3(a_normalMat0, a_normalMat1, a_normalMat2) * a_normal;
+  v_color = a_color;
   gl_Position = u_viewProj * world;
 }
 )";
@@ -34,7 +44,7 @@ void main() {
 constexpr const char* kLitFragment = R"(
 in vec3 v_normal;
 in vec3 v_world;
-uniform vec4 u_color;
+flat in vec4 v_color;
 uniform vec3 u_lightDir;
 uniform vec3 u_light;
 uniform vec3 u_sky;
@@ -50,9 +60,9 @@ void main() {
   float wrap = sun * 0.75 + 0.25 * max(dot(n, -u_lightDir) * 0.5 + 0.5, 0.0);
   vec3 ambient = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
   float gloss = pow(max(dot(n, normalize(toEye - u_lightDir)), 0.0), 24.0) * 0.25;
-  vec3 lit = u_color.rgb * (ambient + u_light * wrap) + u_light * gloss;
+  vec3 lit = v_color.rgb * (ambient + u_light * wrap) + u_light * gloss;
   float f = smoothstep(u_fog.x, u_fog.y, distance(u_eye, v_world));
-  o_color = vec4(mix(lit, u_fogColor, f), u_color.a);
+  o_color = vec4(mix(lit, u_fogColor, f), v_color.a);
 }
 )";
 
@@ -74,6 +84,17 @@ void normalMatrix(const Mat4& m, float out[9]) {
 
 Vec3 column(const Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
 
+MeshInstance instanceOf(const MeshDraw& d) {
+  MeshInstance i;
+  std::copy(std::begin(d.model.m), std::end(d.model.m), i.model);
+  normalMatrix(d.model, i.normal);
+  i.color[0] = d.color.r;
+  i.color[1] = d.color.g;
+  i.color[2] = d.color.b;
+  i.color[3] = d.color.a;
+  return i;
+}
+
 void setLinearClamp() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -93,11 +114,13 @@ bool Renderer::init(Log& log) {
 }
 
 bool Renderer::buildGpu() {
-  if (!lit_.build("lit", kLitVertex, kLitFragment, {"a_pos", "a_normal"}, *log_) || !sprites_.init(*log_)) return false;
+  if (!lit_.build("lit", kLitVertex, kLitFragment,
+                  {"a_pos", "a_normal", "a_model0", "a_model1", "a_model2", "a_model3", "a_normalMat0", "a_normalMat1",
+                   "a_normalMat2", "a_color"},
+                  *log_) ||
+      !sprites_.init(*log_))
+    return false;
   uViewProj_ = lit_.uniform("u_viewProj");
-  uModel_ = lit_.uniform("u_model");
-  uNormal_ = lit_.uniform("u_normalMat");
-  uColor_ = lit_.uniform("u_color");
   uLightDir_ = lit_.uniform("u_lightDir");
   uLight_ = lit_.uniform("u_light");
   uSky_ = lit_.uniform("u_sky");
@@ -106,6 +129,7 @@ bool Renderer::buildGpu() {
   uFog_ = lit_.uniform("u_fog");
   uEye_ = lit_.uniform("u_eye");
   for (int i = 0; i < kMeshShapeCount; ++i) meshes_[i].upload(meshData_[i]);
+  glGenBuffers(1, &instanceBuffer_);
   fontTexture_.create(font_);
   return true;
 }
@@ -153,6 +177,7 @@ void Renderer::contextLost() {
   for (GpuMesh& m : meshes_) m.forget();
   fileMeshes_.clear();  // their GL objects went with the context
   for (GpuMesh& m : bent_) m.forget();
+  instanceBuffer_ = 0;
   fontTexture_.forget();
   textures_.clear();
 }
@@ -164,6 +189,7 @@ void Renderer::shutdown() {
   for (GpuMesh& m : meshes_) m.release();
   for (auto& [mesh, f] : fileMeshes_) f.gpu.release();
   for (GpuMesh& m : bent_) m.release();
+  glDeleteBuffers(1, &instanceBuffer_);
   fontTexture_.release();
   for (auto& [t, u] : textures_) glDeleteTextures(1, &u.handle);
   contextLost();
@@ -207,36 +233,57 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   // the world is left-handed, so on screen they turn clockwise.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
-  const Frustum view(viewProj);
-  auto drawOne = [&](const MeshDraw& d) {
-    const GpuMesh& mesh = gpuMesh(d);
-    const Sphere bounds = placedSphere(d.model, mesh.boundsMin(), mesh.boundsMax());
-    if (!view.seesSphere(bounds.centre, bounds.radius)) return;
-    float n[9];
-    normalMatrix(d.model, n);
-    glUniformMatrix4fv(uModel_, 1, GL_FALSE, d.model.m);
-    glUniformMatrix3fv(uNormal_, 1, GL_FALSE, n);
-    glUniform4f(uColor_, d.color.r, d.color.g, d.color.b, d.color.a);
-    mesh.draw();
-  };
   if (bent_.size() < list.bent.size()) bent_.resize(list.bent.size());
   for (size_t i = 0; i < list.bent.size(); ++i) bent_[i].upload(list.bent[i]);
   forgetModelMeshes();
-  // Opaque first; see-through ones after, far to near, without writing depth.
-  std::vector<const MeshDraw*> clear;
-  glDisable(GL_BLEND);
+  // Opaque first, those of one mesh together (meshes in the order they first
+  // come); see-through ones after, far to near, without writing depth. Each
+  // run of one mesh is one instanced draw.
+  const Frustum view(viewProj);
+  auto seen = [&](const Shown& s) {
+    const Sphere bounds = placedSphere(s.draw->model, s.mesh->boundsMin(), s.mesh->boundsMax());
+    return view.seesSphere(bounds.centre, bounds.radius);
+  };
+  opaque_.clear();
+  clear_.clear();
+  meshOrder_.clear();
   for (const MeshDraw& d : list.meshes) {
-    if (d.color.a < 1) clear.push_back(&d);
-    else drawOne(d);
+    const Shown s{&gpuMesh(d), &d, 0};
+    if (d.color.a < 1) {
+      clear_.push_back(s);
+      continue;
+    }
+    if (!seen(s)) continue;
+    const auto known = std::find(meshOrder_.begin(), meshOrder_.end(), s.mesh);
+    opaque_.push_back({s.mesh, s.draw, size_t(known - meshOrder_.begin())});
+    if (known == meshOrder_.end()) meshOrder_.push_back(s.mesh);
   }
-  if (!clear.empty()) {
-    std::sort(clear.begin(), clear.end(), [&](const MeshDraw* a, const MeshDraw* b) {
-      return (column(a->model, 3) - eye).lengthSquared() > (column(b->model, 3) - eye).lengthSquared();
-    });
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const Shown& a, const Shown& b) { return a.group < b.group; });
+  std::sort(clear_.begin(), clear_.end(), [&](const Shown& a, const Shown& b) {
+    return (column(a.draw->model, 3) - eye).lengthSquared() > (column(b.draw->model, 3) - eye).lengthSquared();
+  });
+  std::erase_if(clear_, [&](const Shown& s) { return !seen(s); });
+  instances_.clear();
+  for (const Shown& s : opaque_) instances_.push_back(instanceOf(*s.draw));
+  for (const Shown& s : clear_) instances_.push_back(instanceOf(*s.draw));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(MeshInstance)), instances_.data(),
+               GL_STREAM_DRAW);
+  auto drawRuns = [&](const std::vector<Shown>& shown, size_t first) {
+    for (size_t i = 0; i < shown.size();) {
+      size_t end = i + 1;
+      while (end < shown.size() && shown[end].mesh == shown[i].mesh) ++end;
+      shown[i].mesh->draw(instanceBuffer_, first + i, GLsizei(end - i));
+      i = end;
+    }
+  };
+  glDisable(GL_BLEND);
+  drawRuns(opaque_, 0);
+  if (!clear_.empty()) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (const MeshDraw* d : clear) drawOne(*d);
+    drawRuns(clear_, opaque_.size());
     glDepthMask(GL_TRUE);
   }
   glDisable(GL_CULL_FACE);

@@ -58,9 +58,19 @@ class Renderer : public RenderBackend {
   };
   std::unordered_map<const ModelMesh*, FileMesh> fileMeshes_;
   std::vector<GpuMesh> bent_;  // this frame's bent meshes, uploaded again each frame
+  // A mesh draw that is shown this frame; group: where its mesh first came.
+  struct Shown {
+    const GpuMesh* mesh;
+    const MeshDraw* draw;
+    size_t group;
+  };
+  std::vector<Shown> opaque_, clear_;
+  std::vector<const GpuMesh*> meshOrder_;
+  std::vector<MeshInstance> instances_;  // this frame's, opaque then see-through, in drawing order
+  GLuint instanceBuffer_ = 0;
   Shader lit_;
-  GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uLightDir_ = -1, uLight_ = -1, uSky_ = -1,
-        uGround_ = -1, uFogColor_ = -1, uFog_ = -1, uEye_ = -1;
+  GLint uViewProj_ = -1, uLightDir_ = -1, uLight_ = -1, uSky_ = -1, uGround_ = -1, uFogColor_ = -1, uFog_ = -1,
+        uEye_ = -1;
   SpriteBatch sprites_;
   FontTexture fontTexture_;
   std::unordered_map<const Texture*, Upload> textures_;

@@ -199,6 +199,33 @@ TEST_F(SceneCollectorTest, ParticlesFollowPlayClearAndGameTime) {
   EXPECT_TRUE(collect().particles.empty()) << "run out after their lifetime";
 }
 
+// Particles go with their emitter's object when it is switched off, and it
+// comes back without a burst it was not asked for; one under an interface
+// plays as well.
+TEST_F(SceneCollectorTest, ParticlesOfInactiveObjectsGoAndComeBackOnlyWhenPlayed) {
+  SceneObject* group = world.create("group");
+  SceneObject* canvas = world.create("canvas");
+  canvas->add<Canvas>();
+  std::vector<ParticleEmitter*> emitters;
+  for (SceneObject* parent : {group, canvas}) {
+    ParticleEmitter* e = world.create("fizz", parent)->add<ParticleEmitter>();
+    e->burst = 3;
+    e->rate = 0;
+    e->startLifetime = 5;
+    e->playOnAwake = false;
+    emitters.push_back(e);
+  }
+  emitters[0]->play();
+  emitters[1]->play();
+  EXPECT_EQ(collect().particles.size(), 6u);
+  group->setActive(false);
+  EXPECT_EQ(collect().particles.size(), 3u);
+  group->setActive(true);
+  EXPECT_EQ(collect().particles.size(), 3u);
+  emitters[0]->play();
+  EXPECT_EQ(collect().particles.size(), 6u);
+}
+
 // A store whose every write fails, as a full disk or a refusing browser does.
 class RefusingPrefs : public Prefs {
   std::string persist() override { return "the disk is full"; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/media/sound_clip.h"
+#include "engine/render/scene_collector.h"
 
 namespace engine {
 namespace {
@@ -35,6 +36,17 @@ struct Recorder : AudioOut {
   }
 };
 
+// Syncs with the sources the frame's walk of the scene found.
+struct Listener {
+  SceneCollector collector;
+  DrawList list;
+  SoundSync sync;
+  void update(World& world, AudioOut& out) {
+    collector.collect(world, world.time().deltaTime, list);
+    sync.update(collector.sounds(), world.audioPaused(), out);
+  }
+};
+
 TEST(SoundSync, VoicesFollowPlaysStopsVolumeAndDestruction) {
   World world;
   SoundClip* jet = world.assets().add<SoundClip>("jetClip");
@@ -45,7 +57,7 @@ TEST(SoundSync, VoicesFollowPlaysStopsVolumeAndDestruction) {
   s->clip = jet;
   s->loop = true;
   Recorder out;
-  SoundSync sync;
+  Listener sync;
   auto frame = [&](double dt = 1.0 / 60) {
     world.frame(dt);
     sync.update(world, out);
@@ -106,7 +118,7 @@ TEST(SoundSync, MusicStartedBeforeTheOutputOpensPlaysOnceItCan) {
   ding->clip = clip;
   Recorder out;
   out.closed = true;
-  SoundSync sync;
+  Listener sync;
   music->play();
   ding->play();
   world.frame(1.0 / 60);
@@ -120,6 +132,40 @@ TEST(SoundSync, MusicStartedBeforeTheOutputOpensPlaysOnceItCan) {
   world.frame(1.0 / 60);
   sync.update(world, out);
   EXPECT_EQ(out.voices.size(), 1u);  // and only once
+}
+
+// A source under an inactive object is silent; what it was told to play
+// meanwhile is not heard late when the object comes back, except its loop.
+TEST(SoundSync, SourcesOfInactiveObjectsAreSilentAndKeepTheirCount) {
+  World world;
+  SoundClip* clip = world.assets().add<SoundClip>("clip");
+  clip->length = 8;
+  SceneObject* panel = world.create("panel");
+  SoundSource* ding = world.create("ding", panel)->add<SoundSource>();
+  ding->clip = clip;
+  SoundSource* music = world.create("music", panel)->add<SoundSource>();
+  music->clip = clip;
+  music->loop = true;
+  Recorder out;
+  Listener sync;
+  auto frame = [&] {
+    world.frame(1.0 / 60);
+    sync.update(world, out);
+  };
+  ding->play();
+  frame();
+  ASSERT_EQ(out.sounding(), 1);
+  panel->setActive(false);
+  frame();
+  EXPECT_EQ(out.sounding(), 0);
+  ding->play();
+  music->play();
+  frame();
+  EXPECT_EQ(out.sounding(), 0);
+  panel->setActive(true);
+  frame();
+  ASSERT_EQ(out.sounding(), 1);
+  EXPECT_TRUE(out.voices.rbegin()->second.loop);
 }
 
 TEST(SoundSync, ClipNamesComeFromTheFileOrTheAsset) {
