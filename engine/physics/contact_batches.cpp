@@ -252,7 +252,7 @@ static_assert(offsetof(SolverBody, v) == 0 && offsetof(SolverBody, w) == 3 * siz
 
 F4 at(const SolverBody& body, int first) {
   F4 f;
-  std::memcpy(&f, reinterpret_cast<const float*>(&body) + first, sizeof f);
+  std::memcpy(&f, reinterpret_cast<const unsigned char*>(&body) + first * sizeof(float), sizeof f);
   return f;
 }
 
@@ -280,9 +280,9 @@ void save(const Side& s, std::vector<SolverBody>& bodies, const int* index, cons
   transpose(s.v.x, s.v.y, s.v.z, s.w.x, first[0], first[1], first[2], first[3]);
   transpose(s.w.y, s.w.z, F4{}, F4{}, second[0], second[1], second[2], second[3]);
   for (int l = 0; l < 4 && contact[l] >= 0; ++l) {
-    float* body = reinterpret_cast<float*>(&bodies[index[l]]);
+    unsigned char* body = reinterpret_cast<unsigned char*>(&bodies[index[l]]);
     std::memcpy(body, &first[l], sizeof first[l]);
-    std::memcpy(body + 4, &second[l], 2 * sizeof(float));
+    std::memcpy(body + 4 * sizeof(float), &second[l], 2 * sizeof(float));
   }
 }
 
