@@ -42,33 +42,35 @@ Vec3 Camera::worldToScreenPoint(Vec3 point) const {
   return {(nx + 1.0f) * 0.5f * size.x, (ny + 1.0f) * 0.5f * size.y, local.z};
 }
 
+bool MainCameraSearch::offer(const SceneObject& o) {
+  if (tagged_) return true;
+  if (Camera* c = o.markedForDestruction() ? nullptr : o.get<Camera>(); c && c->enabled()) {
+    if (o.tag == "MainCamera") tagged_ = c;
+    else if (!any_) any_ = c;
+  }
+  return tagged_ != nullptr;
+}
+
 namespace {
 
-// Looks through the active part of the tree under o, in scene order, and
-// stops at the first tagged camera. Inactive subtrees are left out whole:
-// nothing under an inactive object is active in the hierarchy.
-bool findCameras(const SceneObject& o, Camera*& tagged, Camera*& any) {
+// Offers the active part of the tree under o, in scene order, until the
+// search is over. Inactive subtrees are left out whole: nothing under an
+// inactive object is active in the hierarchy.
+bool offerActive(const SceneObject& o, MainCameraSearch& search) {
   if (!o.activeSelf()) return false;
-  if (Camera* c = o.markedForDestruction() ? nullptr : o.get<Camera>(); c && c->enabled()) {
-    if (o.tag == "MainCamera") {
-      tagged = c;
-      return true;
-    }
-    if (!any) any = c;
-  }
+  if (search.offer(o)) return true;
   for (const auto& child : o.children())
-    if (findCameras(*child, tagged, any)) return true;
+    if (offerActive(*child, search)) return true;
   return false;
 }
 
 }  // namespace
 
 Camera* Camera::main(const World& world) {
-  Camera* tagged = nullptr;
-  Camera* any = nullptr;
+  MainCameraSearch search;
   for (const auto& root : world.roots())
-    if (findCameras(*root, tagged, any)) return tagged;
-  return any;
+    if (offerActive(*root, search)) break;
+  return search.found();
 }
 
 }  // namespace engine

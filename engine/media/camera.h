@@ -34,4 +34,18 @@ class Camera : public Component {
   Vec2 halfExtent(float depth) const;  // half the view's width and height at a depth
 };
 
+// The choice Camera::main makes, for a walk of the scene that has more to do:
+// offered the objects active in the hierarchy in scene order, it keeps the
+// main camera among them.
+class MainCameraSearch {
+ public:
+  // True once the tagged camera is found: nothing offered later matters.
+  bool offer(const SceneObject& o);
+  Camera* found() const { return tagged_ ? tagged_ : any_; }
+
+ private:
+  Camera* tagged_ = nullptr;
+  Camera* any_ = nullptr;
+};
+
 }  // namespace engine

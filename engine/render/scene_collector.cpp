@@ -85,14 +85,15 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
   ground_.clear();
   emitters_.clear();
   sounds_.clear();
-  if (const Camera* cam = Camera::main(world)) {
+  camera_ = {};
+  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), true, true, false, list);
+  if (const Camera* cam = camera_.found()) {
     list.hasCamera = true;
     list.sky = cam->backgroundColor;
     const SceneObject& o = cam->object();
     list.camera = {o.position(),      o.rotation(),      cam->fieldOfView,     cam->nearClipPlane,
                    cam->farClipPlane, cam->orthographic, cam->orthographicSize};
   }
-  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), true, true, false, list);
   addShadow(list);
   particles_.update(emitters_, dt, list.particles);
   addInterface(world, list);
@@ -100,14 +101,16 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
 }
 
 // Every object of the live scene, once: inactive ones for their sound
-// sources, active ones for their emitters too, and those outside interfaces
+// sources, active ones for the main camera and their emitters too, and those outside interfaces
 // (which are drawn on their own) for what they show.
 void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool active, bool drawn, bool runner,
                            DrawList& list) {
   active = active && o.activeSelf();
   if (SoundSource* s = o.get<SoundSource>()) sounds_.push_back({s, active});
-  if (active)
+  if (active) {
+    camera_.offer(o);
     if (const ParticleEmitter* e = o.get<ParticleEmitter>()) emitters_.push_back(e);
+  }
   drawn = drawn && active && !o.get<Canvas>();
   const Mat4 model = drawn ? parent * localOf(o) : parent;
   runner = runner || (drawn && o.tag == "Player");

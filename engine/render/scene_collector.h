@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/media/camera.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/particle_simulator.h"
 #include "engine/render/save_notice.h"
@@ -38,6 +39,7 @@ class SceneCollector {
   std::vector<Bounds> runner_, ground_;
   std::vector<const ParticleEmitter*> emitters_;  // of active objects, in scene order
   std::vector<SoundSync::Source> sounds_;
+  MainCameraSearch camera_;
 };
 
 }  // namespace engine

@@ -51,6 +51,14 @@ struct SceneCollectorTest : ::testing::Test {
 };
 
 TEST_F(SceneCollectorTest, DrawsEnabledRenderersThroughTheMainCamera) {
+  // An untagged camera comes first, a tagged one under a switched-off rig
+  // does not count: the tagged one after them is the main camera.
+  world.create("Spare")->add<Camera>()->fieldOfView = 30;
+  SceneObject* rig = world.create("Rig");
+  SceneObject* off = world.create("Off", rig);
+  off->tag = "MainCamera";
+  off->add<Camera>()->fieldOfView = 90;
+  rig->setActive(false);
   SceneObject* cam = world.create("Camera");
   cam->tag = "MainCamera";
   cam->setPosition({0, 5, -10});
