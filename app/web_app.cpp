@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "app/autoplay.h"
@@ -13,6 +12,7 @@
 #include "app/spawner_autoplay.h"
 #include "app/window_setup.h"
 #include "app/world_setup.h"
+#include "engine/core/json.h"
 #include "engine/media/animator.h"
 #include "engine/render/device/audio_device.h"
 #include "engine/render/device/renderer.h"
@@ -47,7 +47,7 @@ std::string animationOf(const engine::SceneObject& o) {
 }
 
 // The runner's flags and place, and which of its panels show.
-nlohmann::json runnerJson(const game::Player& p) {
+engine::Json runnerJson(const game::Player& p) {
   const engine::Vec3 at = p.object().position();
   return {{"isPlaying", p.isPlaying},
           {"isJumping", p.isJumping},
@@ -65,7 +65,7 @@ bool spawnerMode() {
 }
 
 // The bridge-building mode's screens and the keys a test watches.
-nlohmann::json spawnerJson(const game::spawner::Menu& menu) {
+engine::Json spawnerJson(const game::spawner::Menu& menu) {
   return {{"StartMenu", shown(menu.StartMenu)},
           {"InGame", shown(menu.InGame)},
           {"LevelComplete", shown(menu.LevelComplete)},
@@ -75,8 +75,8 @@ nlohmann::json spawnerJson(const game::spawner::Menu& menu) {
 }
 
 // Every shown button that a tap at its centre reaches, by its object's name.
-nlohmann::json buttonsJson(engine::World& world) {
-  nlohmann::json buttons = nlohmann::json::object();
+engine::Json buttonsJson(engine::World& world) {
+  engine::Json buttons = engine::Json::object();
   auto& ui = world.system<engine::Interface>();
   world.forEachObject([&](engine::SceneObject& o) {
     const auto* button = o.get<engine::Button>();
@@ -90,14 +90,14 @@ nlohmann::json buttonsJson(engine::World& world) {
 
 // The store's items by their saved key: owned or not, whether the lock shows,
 // and where to tap them while the store shows (null otherwise).
-nlohmann::json storeItemsJson(engine::World& world) {
-  nlohmann::json items = nlohmann::json::object();
+engine::Json storeItemsJson(engine::World& world) {
+  engine::Json items = engine::Json::object();
   world.forEachObject([&](engine::SceneObject& o) {
     const auto* item = o.get<game::StoreButton>();
     if (!item || o.childCount() < 3) return;
     const engine::SceneObject& tap = *o.children()[1];
     const auto* rect = tap.get<engine::RectTransform>();
-    nlohmann::json at = nullptr;
+    engine::Json at = nullptr;
     if (rect && tap.activeInHierarchy()) at = {rect->screenRect().center().x, rect->screenRect().center().y};
     items[item->keyWord] = {{"purchased", item->purchased}, {"locked", o.children()[2]->activeSelf()}, {"at", at}};
   });
@@ -106,10 +106,10 @@ nlohmann::json storeItemsJson(engine::World& world) {
 
 // The test hook's view of the game: chosen fields, read only.
 std::string stateJson(engine::World& world) {
-  nlohmann::json prefs = nlohmann::json::object();
+  engine::Json prefs = engine::Json::object();
   for (const auto& [key, value] : world.prefs().values()) std::visit([&, k = key](auto v) { prefs[k] = v; }, value);
   const engine::Input& in = world.input();
-  nlohmann::json state = {
+  engine::Json state = {
       {"frame", world.time().frameCount},
       {"time", world.time().time},
       {"pointer", {{"held", in.pointerHeld()}, {"x", in.pointerPosition().x}, {"y", in.pointerPosition().y}}},
@@ -117,11 +117,11 @@ std::string stateJson(engine::World& world) {
       {"scene", world.activeScene()},
       {"objects", world.objectCount()},
       {"prefs", prefs},
-      {"controls", nlohmann::json::object()}};
+      {"controls", engine::Json::object()}};
   for (const auto& [op, at] : controlPoints(world)) state["controls"][op] = {at.x, at.y};
   state["buttons"] = buttonsJson(world);
   state["items"] = storeItemsJson(world);
-  nlohmann::json panels = nlohmann::json::object();
+  engine::Json panels = engine::Json::object();
   if (const auto* player = world.findFirst<game::Player>()) {
     state["runner"] = runnerJson(*player);
     panels["menuPanel"] = shown(player->menuPanel);

@@ -8,7 +8,8 @@
 #include <sstream>
 
 #include "engine/media/gltf_axes.h"
-#include "engine/media/tiny_gltf_config.h"  // built with the engine's reader
+#define TINYGLTF_IMPLEMENTATION
+#include "tools/tiny_gltf_config.h"
 
 namespace tools {
 

@@ -10,13 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace engine {
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 namespace {
 

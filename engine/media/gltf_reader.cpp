@@ -2,21 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <vector>
 
+#include "engine/core/file_bytes.h"
+#include "engine/core/json.h"
 #include "engine/media/gltf_axes.h"
 
-// A model is one .glb whose buffers are inside it: the file-access callbacks
-// below refuse everything else.
-#define TINYGLTF_IMPLEMENTATION
-#include "engine/media/tiny_gltf_config.h"
-
 namespace engine {
-
-namespace tg = tinygltf;
 
 namespace {
 
@@ -37,49 +32,342 @@ const typename V::value_type* checkedAt(const V& list, int index, const char* wh
   return nullptr;
 }
 
+constexpr int kByte = 5120, kUByte = 5121, kShort = 5122, kUShort = 5123, kUInt = 5125, kFloat = 5126;
+constexpr int kTriangles = 4;
+
 size_t componentBytes(int type) {
   switch (type) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
-    case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
+    case kByte:
+    case kUByte: return 1;
+    case kShort:
+    case kUShort: return 2;
+    case kUInt:
+    case kFloat: return 4;
     default: return 0;
   }
 }
 
-constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
-constexpr int kByte = TINYGLTF_COMPONENT_TYPE_BYTE;
-constexpr int kShort = TINYGLTF_COMPONENT_TYPE_SHORT;
-constexpr int kUByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
-constexpr int kUShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
-constexpr int kUInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+enum class ElementType { Scalar, Vec2, Vec3, Vec4, Mat2, Mat3, Mat4 };
+
+int components(ElementType t) {
+  constexpr int counts[] = {1, 2, 3, 4, 4, 9, 16};
+  return counts[int(t)];
+}
+
+// What the reader takes from a model's JSON: the parts of glTF the game draws.
+// Indices between its parts are as the file has them; the reader checks each
+// one where it follows it.
+struct Accessor {
+  int bufferView = -1, componentType = 0;
+  size_t byteOffset = 0, count = 0;
+  ElementType type = ElementType::Scalar;
+  bool normalized = false, sparse = false;
+};
+struct BufferView {
+  int buffer = -1;
+  size_t byteOffset = 0, byteLength = 0, byteStride = 0;
+};
+struct Buffer {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+};
+struct Node {
+  std::string name;
+  std::vector<int> children;
+  int mesh = -1, skin = -1;
+  std::vector<double> matrix, translation, rotation, scale;
+};
+struct Primitive {
+  std::map<std::string, int> attributes;
+  int indices = -1, material = -1, mode = kTriangles;
+};
+struct Mesh {
+  std::string name;
+  std::vector<Primitive> primitives;
+};
+struct Material {
+  std::vector<double> baseColorFactor{1, 1, 1, 1};
+};
+struct Skin {
+  std::vector<int> joints;
+  int inverseBindMatrices = -1;
+};
+struct Sampler {
+  int input = -1, output = -1;
+  std::string interpolation = "LINEAR";
+};
+struct Channel {
+  int sampler = -1, node = -1;
+  std::string path;
+};
+struct Animation {
+  std::string name;
+  std::vector<Channel> channels;
+  std::vector<Sampler> samplers;
+};
+struct Document {
+  std::vector<Accessor> accessors;
+  std::vector<BufferView> bufferViews;
+  std::vector<Buffer> buffers;
+  std::vector<Node> nodes;
+  std::vector<Mesh> meshes;
+  std::vector<Material> materials;
+  std::vector<Skin> skins;
+  std::vector<Animation> animations;
+};
+
+uint32_t u32(const uint8_t* p) { return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Finds the JSON and the binary chunk of a .glb.
+bool splitChunks(const uint8_t* bytes, size_t size, std::string& json, Buffer& bin, Problem& p) {
+  if (size < 20) return p.refuse("shorter than a .glb header");
+  if (std::memcmp(bytes, "glTF", 4) != 0) return p.refuse("it does not start as a .glb file");
+  if (u32(bytes + 4) != 2) return p.refuse("version " + std::to_string(u32(bytes + 4)) + " (2 is read)");
+  const size_t length = u32(bytes + 8);
+  if (length > size || length < 20)
+    return p.refuse("its header gives " + std::to_string(length) + " bytes, the file has " + std::to_string(size));
+  const size_t jsonLength = u32(bytes + 12);
+  if (u32(bytes + 16) != 0x4E4F534A) return p.refuse("its first chunk is not JSON");
+  if (jsonLength > length - 20) return p.refuse("its JSON chunk runs past the end of the file");
+  json.assign(reinterpret_cast<const char*>(bytes + 20), jsonLength);
+  const size_t at = 20 + jsonLength;
+  if (length - at >= 8 && u32(bytes + at + 4) == 0x004E4942) {
+    bin.size = u32(bytes + at);
+    if (bin.size > length - at - 8) return p.refuse("its binary chunk runs past the end of the file");
+    bin.data = bytes + at + 8;
+  }
+  return true;
+}
+
+// Fills a Document from the JSON, refusing a value of the wrong type.
+class Parser {
+ public:
+  explicit Parser(Problem& p) : p_(p) {}
+
+  bool parse(const Json& root, const Buffer& bin, Document& d) {
+    if (root.is_discarded()) return p_.refuse("its JSON chunk is not valid JSON");
+    if (!root.is_object()) return p_.refuse("its JSON is not an object");
+    const Json* asset = field(root, "asset");
+    const Json* version = asset && asset->is_object() ? field(*asset, "version") : nullptr;
+    if (!version || !version->is_string() || version->get_ref<const std::string&>().rfind("2.", 0) != 0)
+      return p_.refuse("it gives no glTF version 2 in 'asset'");
+    if (const Json* required = field(root, "extensionsRequired")) {
+      if (!required->is_array()) return wrong("the model", "extensionsRequired", "a list");
+      for (const Json& e : *required)
+        if (e != "KHR_mesh_quantization")
+          return p_.refuse("it needs the extension " + e.dump() + ", which is not read");
+    }
+    return list(root, "accessors", "accessor", d.accessors, &Parser::accessor) &&
+           list(root, "bufferViews", "buffer view", d.bufferViews, &Parser::bufferView) &&
+           buffers(root, bin, d.buffers) && list(root, "nodes", "node", d.nodes, &Parser::node) &&
+           list(root, "meshes", "mesh", d.meshes, &Parser::mesh) &&
+           list(root, "materials", "material", d.materials, &Parser::material) &&
+           list(root, "skins", "skin", d.skins, &Parser::skin) &&
+           list(root, "animations", "animation", d.animations, &Parser::animation);
+  }
+
+ private:
+  Problem& p_;
+
+  static const Json* field(const Json& o, const char* key) {
+    const auto it = o.find(key);
+    return it == o.end() ? nullptr : &*it;
+  }
+  bool wrong(const std::string& where, const char* key, const char* what) {
+    return p_.refuse(where + ": '" + key + "' is not " + what);
+  }
+
+  // Each element of the array root[key], an object, read by one.
+  template <class T>
+  bool list(const Json& root, const char* key, const char* what, std::vector<T>& out,
+            bool (Parser::*one)(const Json&, const std::string&, T&)) {
+    const Json* items = field(root, key);
+    if (!items) return true;
+    if (!items->is_array()) return wrong("the model", key, "a list");
+    for (const Json& item : *items) {
+      const std::string where = what + (" " + std::to_string(out.size()));
+      if (!item.is_object()) return p_.refuse(where + " is not an object");
+      if (!(this->*one)(item, where, out.emplace_back())) return false;
+    }
+    return true;
+  }
+
+  bool size(const Json& o, const char* key, const std::string& where, size_t& out) {
+    const Json* v = field(o, key);
+    if (!v) return true;
+    if (!v->is_number_integer() || (v->is_number_unsigned() ? v->get<uint64_t>() > SIZE_MAX : v->get<int64_t>() < 0))
+      return wrong(where, key, "a whole number of at least 0");
+    out = size_t(v->get<uint64_t>());
+    return true;
+  }
+  bool index(const Json& o, const char* key, const std::string& where, int& out) {
+    size_t n = 0;
+    if (!field(o, key)) return true;
+    if (!size(o, key, where, n) || n > size_t(INT32_MAX)) return wrong(where, key, "an index");
+    out = int(n);
+    return true;
+  }
+  bool text(const Json& o, const char* key, const std::string& where, std::string& out) {
+    const Json* v = field(o, key);
+    if (!v) return true;
+    if (!v->is_string()) return wrong(where, key, "a string");
+    out = v->get<std::string>();
+    return true;
+  }
+  bool numbers(const Json& o, const char* key, const std::string& where, std::vector<double>& out) {
+    const Json* v = field(o, key);
+    if (!v) return true;
+    if (!v->is_array()) return wrong(where, key, "a list of numbers");
+    out.clear();
+    for (const Json& n : *v) {
+      if (!n.is_number()) return wrong(where, key, "a list of numbers");
+      out.push_back(n.get<double>());
+    }
+    return true;
+  }
+  bool indices(const Json& o, const char* key, const std::string& where, std::vector<int>& out) {
+    const Json* v = field(o, key);
+    if (!v) return true;
+    if (!v->is_array()) return wrong(where, key, "a list of indices");
+    for (const Json& n : *v) {
+      if (!n.is_number_unsigned() || n.get<uint64_t>() > uint64_t(INT32_MAX))
+        return wrong(where, key, "a list of indices");
+      out.push_back(int(n.get<uint64_t>()));
+    }
+    return true;
+  }
+
+  bool accessor(const Json& o, const std::string& where, Accessor& a) {
+    static const char* const names[] = {"SCALAR", "VEC2", "VEC3", "VEC4", "MAT2", "MAT3", "MAT4"};
+    const Json* type = field(o, "type");
+    if (!type || !type->is_string()) return wrong(where, "type", "an element type");
+    const auto named = std::find(std::begin(names), std::end(names), type->get_ref<const std::string&>());
+    if (named == std::end(names)) return wrong(where, "type", "an element type");
+    a.type = ElementType(named - std::begin(names));
+    const Json* normalized = field(o, "normalized");
+    if (normalized && !normalized->is_boolean()) return wrong(where, "normalized", "true or false");
+    a.normalized = normalized && normalized->get<bool>();
+    a.sparse = field(o, "sparse") != nullptr;
+    return index(o, "bufferView", where, a.bufferView) && size(o, "byteOffset", where, a.byteOffset) &&
+           index(o, "componentType", where, a.componentType) && size(o, "count", where, a.count);
+  }
+
+  bool bufferView(const Json& o, const std::string& where, BufferView& v) {
+    return index(o, "buffer", where, v.buffer) && size(o, "byteOffset", where, v.byteOffset) &&
+           size(o, "byteLength", where, v.byteLength) && size(o, "byteStride", where, v.byteStride);
+  }
+
+  // The first buffer without a file name is the .glb's binary chunk; nothing
+  // outside the file is read.
+  bool buffers(const Json& root, const Buffer& bin, std::vector<Buffer>& out) {
+    const Json* items = field(root, "buffers");
+    if (!items) return true;
+    if (!items->is_array()) return wrong("the model", "buffers", "a list");
+    for (const Json& item : *items) {
+      const std::string where = "buffer " + std::to_string(out.size());
+      if (!item.is_object()) return p_.refuse(where + " is not an object");
+      std::string uri;
+      size_t length = 0;
+      if (!text(item, "uri", where, uri) || !size(item, "byteLength", where, length)) return false;
+      if (!uri.empty()) return p_.refuse(where + ": the file '" + uri + "' outside the model is not read");
+      if (!out.empty() || !bin.data) return p_.refuse(where + ": no data (only the first buffer is the binary chunk)");
+      if (length > bin.size)
+        return p_.refuse(where + ": " + std::to_string(length) + " bytes, its binary chunk has " +
+                         std::to_string(bin.size));
+      out.push_back({bin.data, length});
+    }
+    return true;
+  }
+
+  bool node(const Json& o, const std::string& where, Node& n) {
+    return text(o, "name", where, n.name) && indices(o, "children", where, n.children) &&
+           index(o, "mesh", where, n.mesh) && index(o, "skin", where, n.skin) &&
+           numbers(o, "matrix", where, n.matrix) && numbers(o, "translation", where, n.translation) &&
+           numbers(o, "rotation", where, n.rotation) && numbers(o, "scale", where, n.scale);
+  }
+
+  bool mesh(const Json& o, const std::string& where, Mesh& m) {
+    if (!text(o, "name", where, m.name)) return false;
+    const Json* prims = field(o, "primitives");
+    if (!prims || !prims->is_array()) return wrong(where, "primitives", "a list");
+    for (const Json& prim : *prims) {
+      const std::string at = where + " primitive " + std::to_string(m.primitives.size());
+      if (!prim.is_object()) return p_.refuse(at + " is not an object");
+      Primitive& out = m.primitives.emplace_back();
+      const Json* attributes = field(prim, "attributes");
+      if (!attributes || !attributes->is_object()) return wrong(at, "attributes", "an object");
+      for (const auto& [name, unused] : attributes->items())
+        if (!index(*attributes, name.c_str(), at, out.attributes[name])) return false;
+      if (!index(prim, "indices", at, out.indices) || !index(prim, "material", at, out.material) ||
+          !index(prim, "mode", at, out.mode))
+        return false;
+    }
+    return true;
+  }
+
+  bool material(const Json& o, const std::string& where, Material& m) {
+    const Json* pbr = field(o, "pbrMetallicRoughness");
+    if (!pbr) return true;
+    if (!pbr->is_object()) return wrong(where, "pbrMetallicRoughness", "an object");
+    return numbers(*pbr, "baseColorFactor", where, m.baseColorFactor);
+  }
+
+  bool skin(const Json& o, const std::string& where, Skin& s) {
+    return indices(o, "joints", where, s.joints) && index(o, "inverseBindMatrices", where, s.inverseBindMatrices);
+  }
+
+  bool animation(const Json& o, const std::string& where, Animation& a) {
+    if (!text(o, "name", where, a.name)) return false;
+    const Json* samplers = field(o, "samplers");
+    const Json* channels = field(o, "channels");
+    if (!samplers || !samplers->is_array()) return wrong(where, "samplers", "a list");
+    if (!channels || !channels->is_array()) return wrong(where, "channels", "a list");
+    for (const Json& s : *samplers) {
+      const std::string at = where + " sampler " + std::to_string(a.samplers.size());
+      Sampler& out = a.samplers.emplace_back();
+      if (!s.is_object()) return p_.refuse(at + " is not an object");
+      if (!index(s, "input", at, out.input) || !index(s, "output", at, out.output) ||
+          !text(s, "interpolation", at, out.interpolation))
+        return false;
+    }
+    for (const Json& c : *channels) {
+      const std::string at = where + " channel " + std::to_string(a.channels.size());
+      Channel& out = a.channels.emplace_back();
+      if (!c.is_object()) return p_.refuse(at + " is not an object");
+      const Json* target = field(c, "target");
+      if (!target || !target->is_object()) return wrong(at, "target", "an object");
+      if (!index(c, "sampler", at, out.sampler) || !index(*target, "node", at, out.node) ||
+          !text(*target, "path", at, out.path))
+        return false;
+    }
+    return true;
+  }
+};
 
 // The elements of one accessor, opened only once every one of them is proven
 // inside its buffer (and, for floats, finite).
 class Elements {
  public:
-  bool open(const tg::Model& m, int index, int type, std::initializer_list<int> componentTypes, size_t limit,
+  bool open(const Document& m, int index, ElementType type, std::initializer_list<int> componentTypes, size_t limit,
             const std::string& what, Problem& p) {
     where_ = what + " (accessor " + std::to_string(index) + ")";
-    const tg::Accessor* a = checkedAt(m.accessors, index, "accessor", p);
+    const Accessor* a = checkedAt(m.accessors, index, "accessor", p);
     if (!a) return false;
-    if (a->sparse.isSparse) return p.refuse(where_ + ": sparse accessors are not read");
+    if (a->sparse) return p.refuse(where_ + ": sparse accessors are not read");
     if (a->type != type) return p.refuse(where_ + ": wrong element type");
     bool allowed = false;
     for (int t : componentTypes) allowed = allowed || t == a->componentType;
     if (!allowed) return p.refuse(where_ + ": wrong component type " + std::to_string(a->componentType));
     if (a->count > limit)
       return p.refuse(where_ + ": " + std::to_string(a->count) + " elements, more than " + std::to_string(limit));
-    const tg::BufferView* v = checkedAt(m.bufferViews, a->bufferView, "buffer view", p);
+    const BufferView* v = checkedAt(m.bufferViews, a->bufferView, "buffer view", p);
     if (!v) return false;
-    const tg::Buffer* b = checkedAt(m.buffers, v->buffer, "buffer", p);
+    const Buffer* b = checkedAt(m.buffers, v->buffer, "buffer", p);
     if (!b) return false;
-    if (v->byteOffset > b->data.size() || v->byteLength > b->data.size() - v->byteOffset)
+    if (v->byteOffset > b->size || v->byteLength > b->size - v->byteOffset)
       return p.refuse(where_ + ": its buffer view runs past the end of its buffer");
     componentType_ = a->componentType;
-    comps_ = type == TINYGLTF_TYPE_SCALAR ? 1 : type == TINYGLTF_TYPE_MAT4 ? 16 : type;  // VECn is n
+    comps_ = components(type);
     size_ = componentBytes(componentType_);
     normalized_ = a->normalized;
     const size_t element = size_ * size_t(comps_);
@@ -93,7 +381,7 @@ class Elements {
       if (a->byteOffset > v->byteLength || span > v->byteLength - a->byteOffset)
         return p.refuse(where_ + ": its elements run past the end of its buffer view");
     }
-    base_ = b->data.data() + v->byteOffset + a->byteOffset;
+    base_ = b->data + v->byteOffset + a->byteOffset;
     if (componentType_ == kFloat)
       for (size_t i = 0; i < count_; ++i)
         for (int c = 0; c < comps_; ++c)
@@ -144,7 +432,7 @@ class Elements {
 
 class Reader {
  public:
-  Reader(const tg::Model& m, ModelData& out) : m_(m), out_(out) {}
+  Reader(const Document& m, ModelData& out) : m_(m), out_(out) {}
   Problem problem;
 
   bool read() {
@@ -152,7 +440,7 @@ class Reader {
   }
 
  private:
-  const tg::Model& m_;
+  const Document& m_;
   ModelData& out_;
   std::vector<int> newIndex_;  // a file's node index to its place in out_.nodes
   size_t vertices_ = 0, indices_ = 0, keys_ = 0;
@@ -181,7 +469,7 @@ class Reader {
     newIndex_.assign(count, -1);
     for (size_t k = 0; k < order.size(); ++k) newIndex_[size_t(order[k])] = int(k);
     for (int old : order) {
-      const tg::Node& n = m_.nodes[size_t(old)];
+      const Node& n = m_.nodes[size_t(old)];
       ModelNode node;
       node.name = nodeName(old);
       node.parent = parent[size_t(old)] < 0 ? -1 : newIndex_[size_t(parent[size_t(old)])];
@@ -200,7 +488,7 @@ class Reader {
     return name.empty() ? "node" + std::to_string(index) : name;
   }
 
-  bool restOf(const tg::Node& n, const std::string& where, NodePose& p) {
+  bool restOf(const Node& n, const std::string& where, NodePose& p) {
     if (!n.matrix.empty())
       return refuse(where + ": a placement by matrix is not read; give translation, rotation and scale");
     if (!n.translation.empty() && n.translation.size() != 3)
@@ -240,8 +528,8 @@ class Reader {
     return true;
   }
 
-  bool readPrimitive(const tg::Primitive& prim, const std::string& at, ModelMesh& out) {
-    if (prim.mode != TINYGLTF_MODE_TRIANGLES) return refuse(at + ": only triangle lists are read");
+  bool readPrimitive(const Primitive& prim, const std::string& at, ModelMesh& out) {
+    if (prim.mode != kTriangles) return refuse(at + ": only triangle lists are read");
     const auto attribute = [&](const char* name) {
       const auto it = prim.attributes.find(name);
       return it == prim.attributes.end() ? -1 : it->second;
@@ -249,7 +537,7 @@ class Reader {
     if (attribute("POSITION") < 0) return refuse(at + ": no POSITION attribute");
     Elements pos;
     // Integer positions and normals are what KHR_mesh_quantization allows.
-    if (!pos.open(m_, attribute("POSITION"), TINYGLTF_TYPE_VEC3, {kFloat, kByte, kUByte, kShort, kUShort},
+    if (!pos.open(m_, attribute("POSITION"), ElementType::Vec3, {kFloat, kByte, kUByte, kShort, kUShort},
                   GltfLimits::kMaxVertices - vertices_, at + " POSITION", problem))
       return false;
     const size_t n = pos.count(), first = out.positions.size();
@@ -258,7 +546,7 @@ class Reader {
     const bool hasNormals = attribute("NORMAL") >= 0;
     if (hasNormals) {
       Elements nor;
-      if (!nor.open(m_, attribute("NORMAL"), TINYGLTF_TYPE_VEC3, {kFloat, kByte, kShort}, n, at + " NORMAL", problem))
+      if (!nor.open(m_, attribute("NORMAL"), ElementType::Vec3, {kFloat, kByte, kShort}, n, at + " NORMAL", problem))
         return false;
       if (nor.componentType() != kFloat && !nor.normalized())
         return refuse(nor.where() + ": integer normals must be normalized");
@@ -274,8 +562,8 @@ class Reader {
     std::vector<uint32_t> indices;
     if (prim.indices >= 0) {
       Elements idx;
-      if (!idx.open(m_, prim.indices, TINYGLTF_TYPE_SCALAR, {kUByte, kUShort, kUInt},
-                    GltfLimits::kMaxIndices - indices_, at + " indices", problem))
+      if (!idx.open(m_, prim.indices, ElementType::Scalar, {kUByte, kUShort, kUInt}, GltfLimits::kMaxIndices - indices_,
+                    at + " indices", problem))
         return false;
       for (size_t i = 0; i < idx.count(); ++i) {
         const double v = idx.get(i, 0);
@@ -302,9 +590,9 @@ class Reader {
       for (size_t i = first; i < out.normals.size(); ++i) out.normals[i] = out.normals[i].normalized();
     }
     if (prim.material >= 0) {
-      const tg::Material* mat = checkedAt(m_.materials, prim.material, "material", problem);
+      const Material* mat = checkedAt(m_.materials, prim.material, "material", problem);
       if (!mat) return false;
-      const auto& f = mat->pbrMetallicRoughness.baseColorFactor;
+      const auto& f = mat->baseColorFactor;
       if (f.size() == 4) out.color = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
     }
     return true;
@@ -313,8 +601,8 @@ class Reader {
   bool readSkinning(const std::string& at, int jointsIndex, int weightsIndex, size_t n, ModelMesh& out) {
     if (jointsIndex < 0 || weightsIndex < 0) return refuse(at + ": JOINTS_0 and WEIGHTS_0 come together");
     Elements joints, weights;
-    if (!joints.open(m_, jointsIndex, TINYGLTF_TYPE_VEC4, {kUByte, kUShort}, n, at + " JOINTS_0", problem) ||
-        !weights.open(m_, weightsIndex, TINYGLTF_TYPE_VEC4, {kFloat, kUByte, kUShort}, n, at + " WEIGHTS_0", problem))
+    if (!joints.open(m_, jointsIndex, ElementType::Vec4, {kUByte, kUShort}, n, at + " JOINTS_0", problem) ||
+        !weights.open(m_, weightsIndex, ElementType::Vec4, {kFloat, kUByte, kUShort}, n, at + " WEIGHTS_0", problem))
       return false;
     if (joints.count() != n || weights.count() != n) return refuse(at + ": not one joint and weight set per position");
     for (size_t i = 0; i < n; ++i) {
@@ -332,7 +620,7 @@ class Reader {
 
   bool readSkins() {
     for (size_t s = 0; s < m_.skins.size(); ++s) {
-      const tg::Skin& skin = m_.skins[s];
+      const Skin& skin = m_.skins[s];
       const std::string where = "skin " + std::to_string(s);
       if (skin.joints.empty() || skin.joints.size() > GltfLimits::kMaxJoints)
         return refuse(where + ": " + std::to_string(skin.joints.size()) + " joints; 1 to " +
@@ -344,7 +632,7 @@ class Reader {
       }
       if (skin.inverseBindMatrices >= 0) {
         Elements ibm;
-        if (!ibm.open(m_, skin.inverseBindMatrices, TINYGLTF_TYPE_MAT4, {kFloat}, skin.joints.size(),
+        if (!ibm.open(m_, skin.inverseBindMatrices, ElementType::Mat4, {kFloat}, skin.joints.size(),
                       where + " inverse bind matrices", problem))
           return false;
         if (ibm.count() != skin.joints.size()) return refuse(ibm.where() + ": not one matrix per joint");
@@ -381,7 +669,7 @@ class Reader {
 
   bool readClips() {
     for (size_t a = 0; a < m_.animations.size(); ++a) {
-      const tg::Animation& anim = m_.animations[a];
+      const Animation& anim = m_.animations[a];
       AnimationClip clip;
       clip.name = anim.name.empty() ? "clip" + std::to_string(a) : anim.name;
       for (size_t c = 0; c < anim.channels.size(); ++c)
@@ -392,16 +680,15 @@ class Reader {
     return true;
   }
 
-  bool readChannel(const tg::Animation& anim, const tg::AnimationChannel& ch, const std::string& at,
-                   AnimationClip& clip) {
+  bool readChannel(const Animation& anim, const Channel& ch, const std::string& at, AnimationClip& clip) {
     ClipChannel out;
-    if (ch.target_path == "translation") out.path = ClipChannel::Path::Position;
-    else if (ch.target_path == "rotation") out.path = ClipChannel::Path::Rotation;
-    else if (ch.target_path == "scale") out.path = ClipChannel::Path::Scale;
-    else return refuse(at + ": the path '" + ch.target_path + "' is not read");
-    if (!checkedAt(m_.nodes, ch.target_node, "target node", problem)) return false;
-    out.node = nodeName(ch.target_node);
-    const tg::AnimationSampler* s = checkedAt(anim.samplers, ch.sampler, "sampler", problem);
+    if (ch.path == "translation") out.path = ClipChannel::Path::Position;
+    else if (ch.path == "rotation") out.path = ClipChannel::Path::Rotation;
+    else if (ch.path == "scale") out.path = ClipChannel::Path::Scale;
+    else return refuse(at + ": the path '" + ch.path + "' is not read");
+    if (!checkedAt(m_.nodes, ch.node, "target node", problem)) return false;
+    out.node = nodeName(ch.node);
+    const Sampler* s = checkedAt(anim.samplers, ch.sampler, "sampler", problem);
     if (!s) return false;
     if (s->interpolation == "STEP") out.interpolation = ClipChannel::Interpolation::Step;
     else if (s->interpolation == "LINEAR" || s->interpolation.empty())
@@ -409,9 +696,9 @@ class Reader {
     else return refuse(at + ": " + s->interpolation + " keys are not read (LINEAR or STEP are)");
     Elements input, output;
     const int width = out.width();
-    if (!input.open(m_, s->input, TINYGLTF_TYPE_SCALAR, {kFloat}, GltfLimits::kMaxKeys - keys_, at + " times",
+    if (!input.open(m_, s->input, ElementType::Scalar, {kFloat}, GltfLimits::kMaxKeys - keys_, at + " times",
                     problem) ||
-        !output.open(m_, s->output, width == 4 ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3, {kFloat}, input.count(),
+        !output.open(m_, s->output, width == 4 ? ElementType::Vec4 : ElementType::Vec3, {kFloat}, input.count(),
                      at + " values", problem))
       return false;
     if (input.count() == 0 || output.count() != input.count()) return refuse(at + ": not one value per key time");
@@ -453,17 +740,8 @@ class Reader {
   }
 };
 
-bool noFileExists(const std::string&, void*) { return false; }
-std::string sameName(const std::string& path, void*) { return path; }
-bool readNoFile(std::vector<unsigned char>*, std::string* err, const std::string& path, void*) {
-  if (err) *err = "the file '" + path + "' outside the model is not read";
-  return false;
-}
-bool writeNoFile(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-
-std::string tooBig(const std::string& label, uint64_t size) {
-  return label + ": " + std::to_string(size) + " bytes, more than a model may have (" +
-         std::to_string(GltfLimits::kMaxFileBytes) + ")";
+std::string tooBig(const std::string& label) {
+  return label + ": more bytes than a model may have (" + std::to_string(GltfLimits::kMaxFileBytes) + ")";
 }
 
 }  // namespace
@@ -471,16 +749,16 @@ std::string tooBig(const std::string& label, uint64_t size) {
 bool readGlb(const std::string& label, const uint8_t* bytes, size_t size, ModelData& out, std::string& error) {
   out = {};
   if (size > GltfLimits::kMaxFileBytes) {
-    error = tooBig(label, size);
+    error = tooBig(label);
     return false;
   }
-  tg::TinyGLTF parser;
-  parser.SetFsCallbacks({&noFileExists, &sameName, &readNoFile, &writeNoFile, nullptr});
-  tg::Model m;
-  std::string err, warn;
-  if (!parser.LoadBinaryFromMemory(&m, &err, &warn, bytes, unsigned(size))) {
-    while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    error = label + ": not a readable binary glTF model: " + (err.empty() ? "unknown problem" : err);
+  Problem problem;
+  std::string json;
+  Buffer bin;
+  Document m;
+  if (!splitChunks(bytes, size, json, bin, problem) ||
+      !Parser(problem).parse(Json::parse(json, nullptr, false), bin, m)) {
+    error = label + ": not a readable binary glTF model: " + problem.why;
     return false;
   }
   Reader reader(m, out);
@@ -491,23 +769,14 @@ bool readGlb(const std::string& label, const uint8_t* bytes, size_t size, ModelD
 }
 
 bool readGlbFile(const std::string& path, const std::string& label, ModelData& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = label + ": cannot be read";
-    return false;
+  std::string bytes;
+  switch (readFileBytes(path, GltfLimits::kMaxFileBytes, bytes)) {
+    case FileRead::Read:
+      return readGlb(label, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, error);
+    case FileRead::TooLarge: error = tooBig(label); return false;
+    case FileRead::Unreadable: error = label + ": cannot be read"; return false;
   }
-  const std::streamoff size = in.tellg();
-  if (size < 0 || uint64_t(size) > GltfLimits::kMaxFileBytes) {
-    error = tooBig(label, uint64_t(size));
-    return false;
-  }
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-    error = label + ": cannot be read";
-    return false;
-  }
-  return readGlb(label, bytes.data(), bytes.size(), out, error);
+  return false;
 }
 
 }  // namespace engine

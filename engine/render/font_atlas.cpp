@@ -1,8 +1,6 @@
 #include "engine/render/font_atlas.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "engine/core/file_bytes.h"
 #include "engine/core/log.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -12,12 +10,14 @@
 namespace engine {
 
 struct FontAtlas::Face {
-  std::vector<unsigned char> ttf;
+  std::string ttf;
   stbtt_fontinfo info{};
   float scale = 0;
 };
 
 namespace {
+
+constexpr size_t kMaxFontBytes = 16u << 20;
 
 // Decodes one UTF-8 sequence at s[i], advancing i; bad bytes read as '?'.
 uint32_t nextCodepoint(std::string_view s, size_t& i) {
@@ -40,10 +40,9 @@ FontAtlas::~FontAtlas() = default;
 
 bool FontAtlas::load(const std::string& ttfPath, Log& log) {
   auto face = std::make_unique<Face>();
-  std::ifstream in(ttfPath, std::ios::binary);
-  face->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (face->ttf.empty() ||
-      !stbtt_InitFont(&face->info, face->ttf.data(), stbtt_GetFontOffsetForIndex(face->ttf.data(), 0))) {
+  const bool read = readFileBytes(ttfPath, kMaxFontBytes, face->ttf) == FileRead::Read;
+  const auto* ttf = reinterpret_cast<const unsigned char*>(face->ttf.data());
+  if (!read || face->ttf.empty() || !stbtt_InitFont(&face->info, ttf, stbtt_GetFontOffsetForIndex(ttf, 0))) {
     log.write("font: cannot read " + ttfPath + ", text will not be drawn");
     return false;
   }

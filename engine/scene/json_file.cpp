@@ -1,10 +1,10 @@
 #include "engine/scene/json_file.h"
 
-#include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <vector>
+
+#include "engine/core/file_bytes.h"
 
 namespace engine {
 
@@ -78,28 +78,13 @@ bool parseJson(const std::string& text, Json& out, std::string& error) {
 }
 
 bool readJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot be read";
-    return false;
+  std::string text;
+  switch (readFileBytes(path, kMaxJsonBytes, text)) {
+    case FileRead::Read: return parseJson(text, out, error);
+    case FileRead::TooLarge: error = "larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB"; return false;
+    case FileRead::Unreadable: error = "cannot be read"; return false;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
-    error = "cannot be read";
-    return false;
-  }
-  if (static_cast<unsigned long long>(size) > kMaxJsonBytes) {
-    error = "larger than " + std::to_string(kMaxJsonBytes >> 20) + " MiB";
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  std::string text(static_cast<size_t>(size), '\0');
-  if (!in.read(text.data(), size)) {
-    error = "cannot be read";
-    return false;
-  }
-  return parseJson(text, out, error);
+  return false;
 }
 
 std::string describeJson(const Json& j) {

@@ -1,13 +1,11 @@
 #pragma once
 // Reading JSON data files without trusting them: size and nesting limits,
 // duplicate keys refused, every failure a message instead of an exception.
-#include <nlohmann/json.hpp>
 #include <string>
 
-namespace engine {
+#include "engine/core/json.h"
 
-// Keys keep their order, so reports and error lists follow the files.
-using Json = nlohmann::ordered_json;
+namespace engine {
 
 constexpr size_t kMaxJsonBytes = 16u << 20;
 constexpr int kMaxJsonDepth = 96;

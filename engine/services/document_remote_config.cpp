@@ -1,12 +1,10 @@
 #include "engine/services/document_remote_config.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/file_bytes.h"
+#include "engine/core/json.h"
 #include "engine/core/world.h"
 #include "engine/services/frame_queue.h"
 #include "engine/services/http.h"
-#include "nlohmann/json.hpp"
 
 namespace engine {
 
@@ -31,7 +29,7 @@ DocumentRemoteConfig::~DocumentRemoteConfig() {
 }
 
 bool DocumentRemoteConfig::parse(const std::string& text, std::map<std::string, std::string>& out, std::string& why) {
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  const Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded()) return (why = "not JSON", false);
   if (!doc.is_object()) return (why = "not a JSON object of keys and values", false);
   std::map<std::string, std::string> values;
@@ -91,11 +89,10 @@ void DocumentRemoteConfig::fetch(double /*cacheExpirationSeconds: every fetch re
     return;
   }
   auto readFile = [state, &queue, &log, source, done] {
-    std::ifstream in(source, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    const bool read = in && text.str().size() <= kMaxDocument;
-    finish(state, queue, log, source, read, text.str(), in ? "longer than 1 MiB" : "cannot be read", done);
+    std::string text;
+    const FileRead read = readFileBytes(source, kMaxDocument, text);
+    finish(state, queue, log, source, read == FileRead::Read, text,
+           read == FileRead::TooLarge ? "longer than 1 MiB" : "cannot be read", done);
   };
 #ifdef __EMSCRIPTEN__
   readFile();  // no threads on the page; the file is already in memory

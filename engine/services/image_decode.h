@@ -6,8 +6,7 @@ namespace engine {
 
 class Texture;
 
-// PNG, JPEG, GIF, BMP and the other formats stb_image reads; at most 4096
-// pixels a side. On failure the texture is left as it was.
+// PNG, JPEG, GIF or BMP; at most 4096 pixels a side. On failure the texture is left as it was.
 bool decodeImage(const std::string& bytes, Texture& texture, std::string& why);
 
 }  // namespace engine

@@ -23,7 +23,7 @@ EM_JS(void, setUpSink, (), {
 });
 
 EM_JS(void, sendEvent, (const char* name, const char* parameter, int value), {
-  const event = { name: UTF8ToString(name), parameter: UTF8ToString(parameter), value: value, time: Date.now() };
+  const event = { 'name': UTF8ToString(name), 'parameter': UTF8ToString(parameter), 'value': value, 'time': Date.now() };
   console.log('analytics ' + JSON.stringify(event));
   const sink = Module.analyticsSink;
   if (!sink || !sink.endpoint) return;

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace platform {
@@ -23,9 +23,9 @@ namespace {
 EM_JS(int, storageDump, (char* buf, int capacity), {
   var all = {};
   try {
-    for (var i = 0; i < localStorage.length; ++i) {
-      var k = localStorage.key(i);
-      if (k.indexOf('fizzjet:') === 0) all[k.substring(8)] = localStorage.getItem(k);
+    for (var i = 0; i < window.localStorage.length; ++i) {
+      var k = window.localStorage.key(i);
+      if (k.indexOf('fizzjet:') === 0) all[k.substring(8)] = window.localStorage.getItem(k);
     }
   } catch (e) {
     return -1;
@@ -41,7 +41,7 @@ EM_JS(int, storageDump, (char* buf, int capacity), {
 // clang-format off
 EM_JS(int, storageSet, (const char* key, const char* value), {
   try {
-    localStorage.setItem('fizzjet:' + UTF8ToString(key), UTF8ToString(value));
+    window.localStorage.setItem('fizzjet:' + UTF8ToString(key), UTF8ToString(value));
     return 1;
   } catch (e) {
     var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
@@ -93,7 +93,7 @@ WebPrefs::WebPrefs(engine::Log& log) : Prefs(&log), log_(log) {
     log_.write(kRefused);
     return;
   }
-  const auto doc = nlohmann::json::parse(text.c_str(), nullptr, false);
+  const auto doc = engine::Json::parse(text.c_str(), nullptr, false);
   if (!doc.is_object()) return;
   for (const auto& [key, v] : doc.items()) {
     Value value;

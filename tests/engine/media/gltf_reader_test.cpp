@@ -87,6 +87,16 @@ TEST(GltfReader, RefusesBrokenFilesNamingTheFault) {
        "joint node 4 does not exist"},
       {"a buffer in another file", [](Triangle& t) { t.json["buffers"][0]["uri"] = "../../etc/passwd"; },
        "not a readable binary glTF model"},
+      {"a count that is text", [](Triangle& t) { t.json["accessors"][0]["count"] = "3"; },
+       "accessor 0: 'count' is not a whole number"},
+      {"an unknown element type", [](Triangle& t) { t.json["accessors"][0]["type"] = "VEC5"; },
+       "accessor 0: 'type' is not an element type"},
+      {"a negative index", [](Triangle& t) { t.json["meshes"][0]["primitives"][0]["indices"] = -1; },
+       "'indices' is not a whole number"},
+      {"an extension it needs", [](Triangle& t) { t.json["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
+       "needs the extension \"KHR_draco_mesh_compression\""},
+      {"a buffer longer than its chunk", [](Triangle& t) { t.json["buffers"][0]["byteLength"] = 80; },
+       "buffer 0: 80 bytes, its binary chunk has 76"},
       {"a placement by matrix",
        [](Triangle& t) { t.json["nodes"][0]["matrix"] = json::parse("[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1]"); },
        "by matrix"},
@@ -106,11 +116,17 @@ TEST(GltfReader, RefusesBrokenFilesNamingTheFault) {
 
 TEST(GltfReader, RefusesWhatIsNotAWholeGlb) {
   const std::vector<uint8_t> good = Triangle().bytes();
-  const std::vector<std::vector<uint8_t>> cases = {
+  std::vector<std::vector<uint8_t>> cases = {
       {},
       {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l', '!'},
       std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)),  // cut short
+      glb_test::pack(nlohmann::json::object(), {}),                              // no asset version
   };
+  std::vector<uint8_t> version1 = good, badJson = good;
+  version1[4] = 1;
+  badJson[20] = '[';  // the JSON's opening brace
+  cases.push_back(version1);
+  cases.push_back(badJson);
   for (const auto& bytes : cases) {
     ModelData m;
     std::string error;
