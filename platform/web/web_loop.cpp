@@ -50,7 +50,10 @@ void fitCanvas() {
   if (w == l.width && h == l.height) return;
   l.width = w;
   l.height = h;
-  emscripten_set_canvas_element_size(kCanvas, w, h);
+  // Setting the size, even to the one it has, makes the drawing buffer anew.
+  int bufferW = 0, bufferH = 0;
+  emscripten_get_canvas_element_size(kCanvas, &bufferW, &bufferH);
+  if (bufferW != w || bufferH != h) emscripten_set_canvas_element_size(kCanvas, w, h);
   engine::AppEvent e;
   e.kind = engine::AppEvent::Kind::Resize;
   e.width = w;
@@ -114,7 +117,7 @@ EM_BOOL onContextLost(int, const void*, void*) {
   engine::AppEvent e;
   e.kind = engine::AppEvent::Kind::ContextLost;
   send(e);
-  EM_ASM(if (Module.onContextLost) Module.onContextLost(););
+  EM_ASM(if (Module['onContextLost']) Module['onContextLost'](););
   return EM_TRUE;
 }
 
@@ -123,7 +126,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
   engine::AppEvent e;
   e.kind = engine::AppEvent::Kind::ContextRestored;
   send(e);
-  EM_ASM(if (Module.onContextRestored) Module.onContextRestored(););
+  EM_ASM(if (Module['onContextRestored']) Module['onContextRestored'](););
   return EM_FALSE;
 }
 
@@ -137,18 +140,21 @@ void frame(void*) {
   l.runtime->frame(dt < 0.25 ? dt : 0.25);
   if (!l.firstFrameDone) {
     l.firstFrameDone = true;
-    EM_ASM(if (Module.onFirstFrame) Module.onFirstFrame(););
+    EM_ASM(if (Module['onFirstFrame']) Module['onFirstFrame'](););
   }
 }
 
 }  // namespace
 
+// The page asks for the context with these attributes while the code
+// downloads (index.html); this request then gets that context.
 bool openWebCanvas() {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;
   attrs.alpha = false;
   attrs.antialias = true;
+  attrs.enableExtensionsByDefault = EM_FALSE;  // the renderer uses none, and turning each on takes time
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
   if (context <= 0) {
     std::printf("fizzjet: this browser has no WebGL2\n");
@@ -176,6 +182,9 @@ void runWebLoop(engine::Runtime& runtime) {
   emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
   emscripten_set_main_loop_arg(frame, nullptr, 0, false);
+  // The first frame is drawn now rather than at the browser's next frame
+  // callback; the page shows it with its next paint.
+  frame(nullptr);
 }
 
 bool hasTouchScreen() { return EM_ASM_INT(return navigator.maxTouchPoints > 0 || 'ontouchstart' in window;); }
