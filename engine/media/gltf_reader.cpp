@@ -185,7 +185,7 @@ class Parser {
     if (!items) return true;
     if (!items->is_array()) return wrong("the model", key, "a list");
     for (const Json& item : *items) {
-      const std::string where = what + (" " + std::to_string(out.size()));
+      const std::string where = std::string(what) + " " + std::to_string(out.size());
       if (!item.is_object()) return p_.refuse(where + " is not an object");
       if (!(this->*one)(item, where, out.emplace_back())) return false;
     }
