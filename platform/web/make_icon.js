@@ -25,14 +25,23 @@ function chunk(type, data) {
   crc.writeUInt32BE(crc32(body));
   return Buffer.concat([len, body, crc]);
 }
-function png(size, rgba) {
+// An opaque RGB image; each row is stored as its difference from the one
+// above (PNG's "Up" filter), which the tile's vertical gradient makes small.
+function png(size, rgb) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
   header[8] = 8;  // bits per channel
-  header[9] = 6;  // RGBA
-  const rows = Buffer.alloc(size * (size * 4 + 1));
-  for (let y = 0; y < size; ++y) rgba.copy(rows, y * (size * 4 + 1) + 1, y * size * 4, (y + 1) * size * 4);
+  header[9] = 2;  // RGB
+  const stride = size * 3;
+  const rows = Buffer.alloc(size * (stride + 1));
+  for (let y = 0; y < size; ++y) {
+    rows[y * (stride + 1)] = 2;  // Up
+    for (let i = 0; i < stride; ++i) {
+      const above = y > 0 ? rgb[(y - 1) * stride + i] : 0;
+      rows[y * (stride + 1) + 1 + i] = (rgb[y * stride + i] - above) & 0xff;
+    }
+  }
   return Buffer.concat([Buffer.from([137, 80, 78, 71, 13, 10, 26, 10]), chunk('IHDR', header),
                         chunk('IDAT', zlib.deflateSync(rows, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
 }
@@ -52,7 +61,7 @@ function soda(u, v) { return v > 0.5 && v < 0.72 && Math.abs(u - 0.5) < 0.13; }
 function jet(u, v) { return v >= 0.74 && v < 0.92 && Math.abs(u - 0.5) < 0.03 + (v - 0.74) * 0.5; }
 
 function draw(size) {
-  const rgba = Buffer.alloc(size * size * 4);
+  const rgb = Buffer.alloc(size * size * 3);
   const s = 4;
   for (let y = 0; y < size; ++y)
     for (let x = 0; x < size; ++x) {
@@ -65,10 +74,10 @@ function draw(size) {
           if (bottle(u, v)) c = soda(u, v) ? [255, 90, 70] : [190, 240, 255];
           r += c[0]; g += c[1]; b += c[2];
         }
-      const i = (y * size + x) * 4;
-      rgba[i] = r / (s * s); rgba[i + 1] = g / (s * s); rgba[i + 2] = b / (s * s); rgba[i + 3] = 255;
+      const i = (y * size + x) * 3;
+      rgb[i] = r / (s * s); rgb[i + 1] = g / (s * s); rgb[i + 2] = b / (s * s);
     }
-  return png(size, rgba);
+  return png(size, rgb);
 }
 
 const out = process.argv[2] || '.';
