@@ -8,13 +8,10 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
-// The formats pictures are sent in; the rarer ones stb_image also reads would
-// only add to the page.
-#define STBI_NO_PSD
-#define STBI_NO_TGA
-#define STBI_NO_HDR
-#define STBI_NO_PIC
-#define STBI_NO_PNM
+// The formats pictures are sent in; the others stb_image also reads would only
+// add to the page.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include "stb/stb_image.h"
 
 namespace engine {

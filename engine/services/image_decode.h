@@ -6,7 +6,7 @@ namespace engine {
 
 class Texture;
 
-// PNG, JPEG, GIF or BMP; at most 4096 pixels a side. On failure the texture is left as it was.
+// PNG or JPEG; at most 4096 pixels a side. On failure the texture is left as it was.
 bool decodeImage(const std::string& bytes, Texture& texture, std::string& why);
 
 }  // namespace engine
