@@ -52,11 +52,17 @@ constexpr float kClearance = 0.35f;  // how far above an obstacle the bot likes 
 constexpr float kReaction = 0.3f;    // seconds it allows for the jet to get going
 constexpr float kBand = 0.3f;        // keeps holding this far above what it needs, so it does not flutter
 
+// The height the bot wants to be above a box by the time it gets there.
+float surfaceOf(const Box& b) { return b.ground ? b.max.y - 0.05f : b.max.y + kClearance; }
+
 // Decides, from what lies ahead, whether the finger should be on the screen.
 class Pilot {
  public:
-  // solids: what solidsOnLine saw of the course when the run started.
-  bool hold(engine::World& world, const game::Player& player, const std::vector<Box>& solids) {
+  // solids: what solidsOnLine saw of the course when the run started, in the
+  // order of where they begin along the run (min.z), and the highest surface
+  // among them; passages: where the moving pieces will be.
+  bool hold(engine::World& world, const game::Player& player, const std::vector<Box>& solids, float highest,
+            const std::vector<Box>& passages) {
     const engine::SceneObject& runner = player.object();
     const auto* capsule = runner.get<engine::CapsuleCollider>();
     const Vec3 scale = runner.lossyScale();
@@ -71,24 +77,35 @@ class Pilot {
     float ceiling = std::numeric_limits<float>::max();
     bool supported = false;
     const Box* nextGround = nullptr;
-    for (const Box& b : solids) {
-      if (b.max.z < p.z - radius) continue;  // passed
+    const auto look = [&](const Box& b) {
+      if (b.max.z < p.z - radius) return;  // passed
       const bool under = b.min.z <= p.z + radius;
       if (b.ground) {
         if (under && b.max.y <= bottom + 0.3f) supported = true;
         if (!under && (!nextGround || b.min.z < nextGround->min.z)) nextGround = &b;
       }
-      const float surface = b.ground ? b.max.y - 0.05f : b.max.y + kClearance;
+      const float surface = surfaceOf(b);
       const float ahead = b.min.z - (p.z + radius);
       const float lead = speed * (std::max(surface - bottom, 0.0f) / climb + kReaction);
-      if (ahead > lead) continue;
+      if (ahead > lead) return;
       // A bar high enough to pass under while running on the ground is a ceiling.
       if (!b.ground && onGroundSeen_ && b.min.y - groundLevel_ > (top - bottom) + 0.3f && bottom < b.min.y) {
         if (under) ceiling = std::min(ceiling, b.min.y - 0.15f);
-        continue;
+        return;
       }
       need = std::max(need, surface);
+    };
+    // Past the first solid that begins ahead, beyond the lead even the highest
+    // surface would need, none of the rest (beginning no nearer) counts: not
+    // as support, not as what to clear, and not as the next ground once that
+    // has been found.
+    const float farthest = speed * (std::max(highest - bottom, 0.0f) / climb + kReaction);
+    for (const Box& b : solids) {
+      const float ahead = b.min.z - (p.z + radius);
+      if (speed >= 0 && nextGround && ahead > 0 && ahead > farthest) break;
+      look(b);
     }
+    for (const Box& b : passages) look(b);
     if (supported) {
       onGroundSeen_ = true;
       groundLevel_ = bottom;
@@ -132,15 +149,17 @@ class Steering {
  public:
   Steering(engine::World& world, const game::Player& player)
       : solids_(solidsOnLine(world, player.object().position().x, runnerRadius(player.object()))),
-        movers_(solidMovers(world)) {}
+        movers_(solidMovers(world)) {
+    std::stable_sort(solids_.begin(), solids_.end(), [](const Box& a, const Box& b) { return a.min.z < b.min.z; });
+    for (const Box& b : solids_) highest_ = std::max(highest_, surfaceOf(b));
+  }
 
   // Whether the finger should be on the screen this frame.
   bool hold(engine::World& world, const game::Player& player) {
     if (world.time().timeScale <= 0) return false;
-    if (movers_.empty()) return pilot_.hold(world, player, solids_);
-    std::vector<Box> seen = solids_;
-    foresee(world, player, seen);
-    return pilot_.hold(world, player, seen);
+    passages_.clear();
+    foresee(world, player, passages_);
+    return pilot_.hold(world, player, solids_, highest_, passages_);
   }
   // After a continue the runner starts again from rest.
   void restart() { pilot_ = Pilot(); }
@@ -167,8 +186,10 @@ class Steering {
     }
   }
 
-  std::vector<Box> solids_;  // what stands still, so one look serves the whole run
+  std::vector<Box> solids_;                             // what stands still, so one look serves the whole run; by min.z
+  float highest_ = -std::numeric_limits<float>::max();  // the highest surface of solids_
   std::vector<Mover> movers_;
+  std::vector<Box> passages_;  // this frame: where the movers will be
   Pilot pilot_;
 };
 
@@ -194,12 +215,6 @@ std::vector<T*> allOf(engine::World& world) {
   return found;
 }
 
-// Whether any object, active or not, carries a component of that kind.
-template <class T>
-bool anyOf(const engine::World& world) {
-  return world.visitUntil([](engine::SceneObject& o) { return o.get<T>() && !o.markedForDestruction(); });
-}
-
 // The panel a control opens or closes: the nearest object above a component
 // of that kind that carries a Hideable.
 template <class T>
@@ -213,11 +228,12 @@ engine::SceneObject* panelOf(engine::World& world) {
 // The active button whose click shows (or hides) that panel.
 engine::Button* buttonThat(engine::World& world, const char* operation, const engine::SceneObject* panel) {
   engine::Button* found = nullptr;
-  world.forEachObject([&](engine::SceneObject& o) {
+  world.visitActiveUntil([&](engine::SceneObject& o) {
     auto* b = o.get<engine::Button>();
-    if (found || !b || !o.activeInHierarchy()) return;
+    if (!b) return false;
     for (const auto& binding : b->onClick.bindings)
       if (binding.operation == operation && binding.target && &binding.target->object() == panel) found = b;
+    return found != nullptr;
   });
   return found;
 }
@@ -439,7 +455,16 @@ class Bot {
     }
     check(tap(buttonFor(world_, "closePanel", level.chestRewardPanel.get())), "the chest room can be declined");
     // The room's diamonds fly to the wallet and remove themselves before the next level starts.
-    waitFor([&] { return !anyOf<game::GoToPointAutomatic>(world_); }, 5);
+    // Until the last of those found is gone, there is no need to look through the scene again.
+    std::vector<engine::Ref<game::GoToPointAutomatic>> flying;
+    waitFor(
+        [&] {
+          std::erase_if(flying, [](const auto& f) { return !f || f->object().markedForDestruction(); });
+          if (flying.empty())
+            for (game::GoToPointAutomatic* f : allOf<game::GoToPointAutomatic>(world_)) flying.emplace_back(f);
+          return flying.empty();
+        },
+        5);
   }
 
   // Opens a panel from the menu, runs what the bot does there, and goes back.

@@ -162,15 +162,15 @@ float runnerRadius(const engine::SceneObject& runner) {
 
 engine::Button* buttonFor(engine::World& world, const std::string& operation, const engine::SceneObject* within) {
   engine::Button* found = nullptr;
-  world.forEachObject([&](engine::SceneObject& o) {
-    if (found || !o.activeInHierarchy()) return;
+  world.visitActiveUntil([&](engine::SceneObject& o) {
     auto* b = o.get<engine::Button>();
-    if (!b) return;
+    if (!b) return false;
     bool inside = !within;
     for (const engine::SceneObject* a = &o; a && !inside; a = a->parent()) inside = a == within;
-    if (!inside) return;
+    if (!inside) return false;
     for (const auto& binding : b->onClick.bindings)
       if (operation.empty() ? binding.operation != "ResetLevel" : binding.operation == operation) found = b;
+    return found != nullptr;
   });
   return found;
 }

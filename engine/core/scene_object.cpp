@@ -14,19 +14,17 @@ SceneObject::~SceneObject() {
   // Children first, so a component never outlives its parent object.
   children_.clear();
   components_.clear();
-  if (touched_) world_->forgetTouched(*this);
-}
-
-void SceneObject::noteLocalChange() {
-  localStamp_ = ++world_->transformStamp_;
-  ++world_->localChanges_;
+  if (noted_) world_->forgetMoved(*this);
 }
 
 void SceneObject::touch() {
-  noteLocalChange();
-  if (touched_ || !world_->watchingTransforms_) return;
-  touched_ = true;
-  world_->touched_.push_back(this);
+  if (stale_) return;
+  stale_ = true;
+  if (watched_ && !noted_) {
+    noted_ = true;
+    world_->moved_.push_back(this);
+  }
+  for (const auto& c : children_) c->touch();
 }
 
 bool SceneObject::activeInHierarchy() const {
@@ -48,34 +46,20 @@ void SceneObject::setActive(bool on) {
   world_->refreshActivation(*this);
 }
 
-Vec3 SceneObject::position() const { return worldCached().position; }
-
 void SceneObject::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
-
-Quat SceneObject::rotation() const { return worldCached().rotation; }
 
 void SceneObject::setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().conjugate() * q : q); }
 
-Vec3 SceneObject::lossyScale() const { return worldCached().scale; }
-
-const SceneObject::WorldTransform& SceneObject::worldCached() const {
-  // Nothing anywhere has moved since this was last looked at: no need to look up the parents.
-  if (cachedStamp_ != 0 && checkedAt_ == world_->localChanges_) return cached_;
-  checkedAt_ = world_->localChanges_;
-  const WorldTransform* above = parent_ ? &parent_->worldCached() : nullptr;
-  const uint64_t aboveStamp = parent_ ? parent_->cachedStamp_ : 0;
-  if (cachedStamp_ == 0 || cachedLocal_ != localStamp_ || cachedAbove_ != aboveStamp) {
-    if (above) {
-      cached_.position = above->position + above->rotation * scale(above->scale, localPos_);
-      cached_.rotation = above->rotation * localRot_;
-      cached_.scale = scale(above->scale, localScale_);
-    } else {
-      cached_ = {localPos_, localRot_, localScale_};
-    }
-    cachedLocal_ = localStamp_;
-    cachedAbove_ = aboveStamp;
-    cachedStamp_ = ++world_->transformStamp_;
+const SceneObject::WorldTransform& SceneObject::workOutWorld() const {
+  if (parent_) {
+    const WorldTransform& above = parent_->worldCached();
+    cached_.position = above.position + above.rotation * scale(above.scale, localPos_);
+    cached_.rotation = above.rotation * localRot_;
+    cached_.scale = scale(above.scale, localScale_);
+  } else {
+    cached_ = {localPos_, localRot_, localScale_};
   }
+  stale_ = false;
   return cached_;
 }
 

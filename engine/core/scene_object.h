@@ -62,15 +62,23 @@ class SceneObject : public Tracked {
     localScale_ = s;
     touch();
   }
-  Vec3 position() const;
+  Vec3 position() const { return worldCached().position; }
   void setPosition(Vec3 p);
-  Quat rotation() const;
+  Quat rotation() const { return worldCached().rotation; }
   void setRotation(Quat q);
   Vec3 eulerAngles() const { return rotation().eulerAngles(); }
   void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return worldCached().scale; }
   // World position, rotation and scale at once, in one walk up the parents.
   void worldTransform(Vec3& position, Quat& rotation, Vec3& scaling) const;
+  // From now on, each time a change of the local transform or the parent of
+  // this object or of one above it makes its world transform stale, the object
+  // is handed to World::takeMoved: for a watcher that would rather not look at
+  // every object it watches to see whether one moved.
+  void watchMoves() {
+    watched_ = true;
+    worldCached();  // a stale transform would let the next change pass unnoted
+  }
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
@@ -141,15 +149,13 @@ class SceneObject : public Tracked {
   }
 
   friend class World;
-  void touch();            // the transform or the parent changed: noted for the world's watchers
-  void noteLocalChange();  // new stamps for the local transform and for the world's count of changes
+  void touch();  // the local transform or the parent changed: the world transforms from here down are stale
   // Bit for bit, so that -0 replaces 0 as any other change would.
   template <class T>
   static bool sameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
   }
   World* world_;
-  bool touched_ = false;  // in the world's list of changed transforms
   bool active_ = true;
   bool doomed_ = false;
   bool templateRoot_ = false;
@@ -158,18 +164,20 @@ class SceneObject : public Tracked {
   Quat localRot_;
   Vec3 localScale_ = Vec3::one();
   SceneObject* parent_ = nullptr;
-  // The world transform last worked out, good while neither the local
-  // transform (localStamp_) nor the one above (its cachedStamp_) has changed.
+  // The world transform last worked out, good until a change here or above
+  // makes it stale. Everything below a stale object is stale too, so a change
+  // marks the subtree only down to where it finds objects already stale.
   struct WorldTransform {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
   };
-  const WorldTransform& worldCached() const;
-  uint64_t localStamp_ = 0;
+  const WorldTransform& worldCached() const { return stale_ ? workOutWorld() : cached_; }
+  const WorldTransform& workOutWorld() const;
   mutable WorldTransform cached_;
-  mutable uint64_t cachedStamp_ = 0, cachedLocal_ = 0, cachedAbove_ = 0;
-  mutable uint64_t checkedAt_ = 0;  // the world's count of local changes when the cache was last checked
+  mutable bool stale_ = true;
+  bool watched_ = false;  // see watchMoves
+  bool noted_ = false;    // in the world's list of moved watched objects
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
 };

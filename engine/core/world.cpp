@@ -31,14 +31,16 @@ World::~World() {
 
 // ---- Objects ----------------------------------------------------------------
 
-void World::takeTouched(std::vector<SceneObject*>& out) {
-  watchingTransforms_ = true;
+void World::takeMoved(std::vector<SceneObject*>& out) {
   out.clear();
-  std::swap(out, touched_);
-  for (SceneObject* o : out) o->touched_ = false;
+  std::swap(out, moved_);
+  for (SceneObject* o : out) {
+    o->noted_ = false;
+    o->worldCached();
+  }
 }
 
-void World::forgetTouched(SceneObject& o) { touched_.erase(std::find(touched_.begin(), touched_.end(), &o)); }
+void World::forgetMoved(SceneObject& o) { moved_.erase(std::find(moved_.begin(), moved_.end(), &o)); }
 
 SceneObject* World::create(std::string name, SceneObject* parent) {
   auto o = std::make_unique<SceneObject>(*this, std::move(name));
@@ -68,7 +70,7 @@ SceneObject* World::clone(const SceneObject& original, Vec3 position, Quat rotat
     root = copyTree(original, nullptr);
     root->localPos_ = position;
     root->localRot_ = rotation.normalized();
-    root->noteLocalChange();
+    root->touch();
   }
   activate(*root);
   return root;
@@ -88,7 +90,6 @@ SceneObject* World::copyTree(const SceneObject& original, SceneObject* parent) {
     dst->localPos_ = src.localPos_;
     dst->localRot_ = src.localRot_;
     dst->localScale_ = src.localScale_;
-    dst->noteLocalChange();
     for (const auto& c : src.components_) {
       if (c->destroyed_) continue;
       const ComponentType* type = c->type();
@@ -196,11 +197,11 @@ void World::componentAdded(Component& c) {
   const ComponentType* type = c.type();  // kinds not registered (some tests' own) get both calls
   if (!type || type->onFrame) {
     c.frameSlot_ = framers_.size();
-    framers_.push_back(&c);
+    framers_.push_back({&c, c.live_});
   }
   if (!type || type->onPhysicsStep) {
     c.stepSlot_ = steppers_.size();
-    steppers_.push_back(&c);
+    steppers_.push_back({&c, c.live_});
   }
   if (building_ == 0) refreshActivation(c.object());
 }
@@ -210,6 +211,8 @@ void World::activate(SceneObject& root) { refreshActivation(root); }
 void World::setLive(Component& c, bool live) {
   if (c.live_ == live) return;
   c.live_ = live;
+  for (auto [list, slot] : {std::pair{&framers_, c.frameSlot_}, std::pair{&steppers_, c.stepSlot_}})
+    if (slot < list->size() && (*list)[slot].component == &c) (*list)[slot].live = live;
   if (live && !c.started_) firstFramesDue_ = true;
   if (live) c.onEnabled();
   else c.onDisabled();
@@ -283,8 +286,8 @@ void World::frame(double realDt) {
     time_.deltaTime = time_.fixedDeltaTime;
     const size_t n = steppers_.size();
     for (size_t i = 0; i < n; ++i) {
-      Component* c = steppers_[i];
-      if (c && c->live_ && c->started_) c->onPhysicsStep();
+      const Callee& e = steppers_[i];
+      if (e.live && e.component->started_) e.component->onPhysicsStep();
     }
     for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->physicsStep(time_.fixedDeltaTime);
     time_.inPhysicsStep = false;
@@ -295,8 +298,8 @@ void World::frame(double realDt) {
   runFirstFrames();
   const size_t n = framers_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = framers_[i];
-    if (c && c->live_ && c->started_) c->onFrame();
+    const Callee& e = framers_[i];
+    if (e.live && e.component->started_) e.component->onFrame();
   }
 
   runSequences();
@@ -323,8 +326,8 @@ void World::finishComponent(Component& c) {
   c.destroyed_ = true;
   listsHaveHoles_ = true;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
-  if (c.frameSlot_ < framers_.size() && framers_[c.frameSlot_] == &c) framers_[c.frameSlot_] = nullptr;
-  if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_] == &c) steppers_[c.stepSlot_] = nullptr;
+  if (c.frameSlot_ < framers_.size() && framers_[c.frameSlot_].component == &c) framers_[c.frameSlot_] = {};
+  if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_].component == &c) steppers_[c.stepSlot_] = {};
   if (!c.started_) {
     const auto it = std::find(unstarted_.rbegin(), unstarted_.rend(), &c);
     if (it != unstarted_.rend()) *it = nullptr;
@@ -384,10 +387,12 @@ void World::compact() {
   compactList(steppers_, &Component::stepSlot_);
 }
 
-void World::compactList(std::vector<Component*>& list, size_t Component::*slot) {
-  if (std::find(list.begin(), list.end(), nullptr) == list.end()) return;
-  list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-  for (size_t i = 0; i < list.size(); ++i) list[i]->*slot = i;
+template <class Entry>
+void World::compactList(std::vector<Entry>& list, size_t Component::*slot) {
+  const auto gone = [](const Entry& e) { return componentOf(e) == nullptr; };
+  if (std::none_of(list.begin(), list.end(), gone)) return;
+  std::erase_if(list, gone);
+  for (size_t i = 0; i < list.size(); ++i) componentOf(list[i])->*slot = i;
 }
 
 // ---- Sequences --------------------------------------------------------------

@@ -67,13 +67,16 @@ class World {
   void forEachObject(const std::function<void(SceneObject&)>& f) const;
   // The same until f returns true; whether it did.
   bool visitUntil(const std::function<bool(SceneObject&)>& f) const;
+  // The same over the objects active in the hierarchy only, in scene order:
+  // the subtree of an inactive object is passed over whole.
+  bool visitActiveUntil(const std::function<bool(SceneObject&)>& f) const { return walkActive(f); }
   // The one component of a kind: the first active one in scene order, skipping
   // objects marked for destruction.
   template <class T>
   T* findFirst() const {
     T* found = nullptr;
-    visitUntil([&](SceneObject& o) {
-      if (o.markedForDestruction() || !o.activeInHierarchy()) return false;
+    walkActive([&](SceneObject& o) {
+      if (o.markedForDestruction()) return false;
       found = o.get<T>();
       return found != nullptr;
     });
@@ -123,10 +126,10 @@ class World {
   Assets& assets() { return assets_; }
   Services& services() { return services_; }
 
-  // Changed transforms, for a system that would rather not look at every
-  // object: from the first call on, each object whose local transform or parent
-  // is set is noted once; a call hands over those noted since the last one.
-  void takeTouched(std::vector<SceneObject*>& out);
+  // The watched objects (SceneObject::watchMoves) whose world transform went
+  // stale since the last call, each once; their world transforms are worked out
+  // afresh here, so that the next change is noted too.
+  void takeMoved(std::vector<SceneObject*>& out);
 
   // Systems, one per type, created on first use.
   template <class S>
@@ -169,6 +172,20 @@ class World {
 
  private:
   friend class SceneObject;
+  template <class F>
+  bool walkActive(F&& f) const {
+    for (const auto& r : roots_)
+      if (walkActive(*r, f)) return true;
+    return false;
+  }
+  template <class F>
+  static bool walkActive(SceneObject& o, F& f) {
+    if (!o.active_ || o.templateRoot_) return false;
+    if (f(o)) return true;
+    for (const auto& c : o.children_)
+      if (walkActive(*c, f)) return true;
+    return false;
+  }
   struct Running {
     Component* owner;
     std::string name;
@@ -185,27 +202,33 @@ class World {
   void setLive(Component& c, bool live);
   void runFirstFrames();
   void compact();
-  static void compactList(std::vector<Component*>& list, size_t Component::*slot);
+  // A component with a per-frame or per-step callback, and whether it is live: a
+  // frame reads the flags one after another and only the live components.
+  struct Callee {
+    Component* component = nullptr;  // null once destroyed
+    bool live = false;
+  };
+  static Component* componentOf(Component* c) { return c; }
+  static Component* componentOf(const Callee& e) { return e.component; }
+  template <class Entry>
+  static void compactList(std::vector<Entry>& list, size_t Component::*slot);
   void doLoad(int buildIndex);
   std::unique_ptr<SceneObject> detach(SceneObject& o);
-  void forgetTouched(SceneObject& o);
+  void forgetMoved(SceneObject& o);
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> templates_;
-  std::vector<Component*> components_;          // creation order; null once destroyed
-  std::vector<Component*> framers_, steppers_;  // those of kinds with onFrame, onPhysicsStep; creation order
-  std::vector<Component*> unstarted_;           // those waiting for their first frame, creation order; null once done
-  bool firstFramesDue_ = false;                 // one of them went live since the last pass began
-  bool listsHaveHoles_ = false;                 // a component was destroyed since the last compact()
+  std::vector<Component*> components_;      // creation order; null once destroyed
+  std::vector<Callee> framers_, steppers_;  // those of kinds with onFrame, onPhysicsStep; creation order
+  std::vector<Component*> unstarted_;       // those waiting for their first frame, creation order; null once done
+  bool firstFramesDue_ = false;             // one of them went live since the last pass began
+  bool listsHaveHoles_ = false;             // a component was destroyed since the last compact()
   std::vector<std::unique_ptr<Running>> running_;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, System*> systemIndex_;
-  std::vector<SceneObject*> touched_;  // see takeTouched
-  bool watchingTransforms_ = false;
-  uint64_t transformStamp_ = 0;  // counts changes of local transforms and world transforms worked out
-  uint64_t localChanges_ = 0;    // counts changes of local transforms and parents
+  std::vector<SceneObject*> moved_;  // see takeMoved
 
   Time time_;
   double accumulator_ = 0;

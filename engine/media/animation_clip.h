@@ -38,12 +38,12 @@ class AnimationClip {
   float duration = 0;  // the last key's time
   std::vector<ClipChannel> channels;
 
-  // Applies every channel at time t to the pose of its node; poseOf returns
-  // the pose to change, or null for a node that is not driven.
+  // Applies every channel at time t to the pose of its node; poseOf(channel)
+  // returns the pose to change, or null for a node that is not driven.
   template <class F>
   void sample(float t, F&& poseOf) const {
     for (const ClipChannel& c : channels) {
-      NodePose* p = poseOf(c.node);
+      NodePose* p = poseOf(c);
       if (!p) continue;
       if (c.path == ClipChannel::Path::Position) p->position = c.sampleVec3(t);
       else if (c.path == ClipChannel::Path::Scale) p->scale = c.sampleVec3(t);

@@ -104,7 +104,7 @@ bool Animator::parse(std::vector<State>& outStates, std::vector<Transition>& out
         const bool negated = !c.empty() && c[0] == '!';
         const std::string name = trim(negated ? c.substr(1) : c);
         if (name.empty()) errors.push_back(where + ": an empty condition");
-        else t.conditions.push_back({name, !negated});
+        else t.conditions.push_back({name, !negated, name == kDone});
       }
     outTransitions.push_back(std::move(t));
   }
@@ -168,6 +168,7 @@ void Animator::enter(int state) {
       from_[name] = {node.object->localPosition(), node.object->localRotation(), node.object->localScale()};
   const bool first = current_ < 0;
   current_ = state;
+  boundClip_ = nullptr;  // the state's clip is bound to the nodes at its first pose
   time_ = 0;
   fade_ = first ? crossFade : 0;
   clip_ = graph_[size_t(state)].clip;
@@ -202,11 +203,13 @@ bool Animator::holds(const Transition& t) const {
   if (t.from >= 0 ? t.from != current_ : t.to == current_) return false;
   for (const Condition& c : t.conditions) {
     bool value;
-    if (c.name == kDone) {
+    if (c.done) {
       const AnimationClip* clip = clipOf(graph_[size_t(current_)]);
       value = !clip || time_ >= clip->duration;
     } else {
-      value = getBool(c.name) || isTriggerSet(c.name);
+      if (!c.flag)  // a parameter, once set, stays in the map
+        if (const auto it = bools_.find(c.name); it != bools_.end()) c.flag = &it->second;
+      value = (c.flag && *c.flag) || isTriggerSet(c.name);
     }
     if (value != c.wanted) return false;
   }
@@ -238,10 +241,15 @@ void Animator::pose() {
     const float t = clip->duration <= 0 ? 0
                     : s.once            ? std::min(time_, clip->duration)
                                         : std::fmod(time_, clip->duration);
-    clip->sample(t, [&](const std::string& node) -> NodePose* {
-      const auto it = nodes_.find(node);
-      return it == nodes_.end() ? nullptr : &it->second.target;
-    });
+    if (clip != boundClip_) {
+      boundClip_ = clip;
+      channelPoses_.clear();
+      for (const ClipChannel& c : clip->channels) {
+        const auto it = nodes_.find(c.node);
+        channelPoses_.push_back(it == nodes_.end() ? nullptr : &it->second.target);
+      }
+    }
+    clip->sample(t, [&](const ClipChannel& c) { return channelPoses_[size_t(&c - clip->channels.data())]; });
   }
   const float w = fadeWeight();
   for (auto& [name, node] : nodes_) {

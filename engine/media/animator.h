@@ -89,6 +89,8 @@ class Animator : public Component {
   struct Condition {
     std::string name;
     bool wanted = true;
+    bool done = false;                   // "@done"
+    mutable const bool* flag = nullptr;  // the bool parameter of that name, once it has been set
   };
   struct Transition {
     int from = -1;  // -1: any state
@@ -119,7 +121,9 @@ class Animator : public Component {
   bool prepared_ = false;
   std::vector<State> graph_;
   std::vector<Transition> edges_;
-  std::map<std::string, Node> nodes_;     // by node name
+  std::map<std::string, Node> nodes_;  // by node name
+  const AnimationClip* boundClip_ = nullptr;
+  std::vector<NodePose*> channelPoses_;   // for each channel of boundClip_, its node's target (null: none)
   std::map<std::string, NodePose> from_;  // the pose a cross-fade starts from
   std::set<std::string> missing_;         // clips asked for and not found, reported once each
   int current_ = -1;

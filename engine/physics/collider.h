@@ -77,7 +77,7 @@ class Collider : public Component {
   bool placed_ = false;        // shape computed at least once since it joined the world or changed body
   bool moving_ = false;        // static and seen to move: kept out of the static tree from then on
   bool moved_ = false;         // static and moved in this step
-  bool touched_ = false;       // its object or one above had its transform set since the last step
+  bool touched_ = false;       // its object, or one above, moved since the last step
   bool reshaped_ = false;      // its shape relative to its body (or the world) changed in this step
   bool inTree_ = false;
   float speed_ = 0;  // this step: how fast its surface may move, for the speculative margin

@@ -159,7 +159,6 @@ void PhysicsWorld::add(Collider& c) {
   resolveBody(c);
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
-  ++colliderObjects_[&c.object()];
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -172,7 +171,6 @@ void PhysicsWorld::remove(Collider& c) {
   }
   colliders_[c.slot_] = nullptr;
   holes_ = true;
-  if (const auto it = colliderObjects_.find(&c.object()); --it->second == 0) colliderObjects_.erase(it);
   c.id_ = 0;
   c.body_ = nullptr;
   c.inTree_ = false;
@@ -287,22 +285,14 @@ void PhysicsWorld::syncBodies(float dt) {
   }
 }
 
-// Static colliders under an object whose transform or parent was set since the
-// last step; only those can have moved.
+// Static colliders whose object, or one above it, had its transform or parent
+// set since the last step: only those can have moved. The world notes the
+// objects they are on, which they watch once placed.
 void PhysicsWorld::markTouched() {
-  world_.takeTouched(touched_);
-  for (SceneObject* top : touched_) {
-    std::vector<SceneObject*>& stack = walk_;
-    stack.assign(1, top);
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      if (colliderObjects_.count(o))  // most moving objects (the interface, the camera) carry none
-        for (const auto& comp : o->components())
-          if (auto* c = dynamic_cast<Collider*>(comp.get())) c->touched_ = true;
-      for (const auto& child : o->children()) stack.push_back(child.get());
-    }
-  }
+  world_.takeMoved(moved_);
+  for (SceneObject* o : moved_)
+    for (const auto& comp : o->components())
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) c->touched_ = true;
 }
 
 void PhysicsWorld::syncColliders() {
@@ -326,11 +316,16 @@ void PhysicsWorld::syncColliders() {
         if (c->moving_) movers_.push_back(c);
         continue;
       }
-      resolveBody(*c);  // it may have been put under a body
+      // It may have been put under a body; with none on its object or above it stays static.
+      if (std::any_of(bodies_.begin(), bodies_.end(), [&](const Rigidbody* b) {
+            return &b->object() == &c->object() || isAncestor(b->object(), c->object());
+          }))
+        resolveBody(*c);
     }
     if (!c->body_) {
       c->captureTransform();
       c->shape_ = c->shapeAt(worldPlacement(c->object()));
+      c->object().watchMoves();
       c->reshaped_ = true;
       if (c->placed_) {
         c->moved_ = true;

@@ -10,7 +10,6 @@
 // or persist, triggers entered. Everything runs in a fixed order, so the same
 // input gives the same result in every build.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -121,12 +120,11 @@ class PhysicsWorld : public System {
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> colliders_;
   bool holes_ = false;
-  std::unordered_map<const SceneObject*, int> colliderObjects_;  // registered colliders per object
   uint32_t nextId_ = 1;
   bool treeDirty_ = false;
   physics::StaticTree tree_;
-  std::vector<SceneObject*> touched_, walk_;  // objects whose transform was set; a walk below them
-  std::vector<Collider*> movers_;             // this step: colliders on bodies and statics that have moved
+  std::vector<SceneObject*> moved_;  // objects of static colliders that the world noted as moved
+  std::vector<Collider*> movers_;    // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;
   std::vector<Candidate> pairs_, sortedPairs_;  // the second: room for sorting
   physics::Sweep sweep_;

@@ -138,7 +138,9 @@ TEST_F(WorldTest, WorldTransformsFollowEveryChangeAbove) {
     World cachedWorld, freshWorld;
     Chain cached(cachedWorld), fresh(freshWorld);
     for (size_t i = 0; i < n; ++i) {
-      (void)cached.c->position();  // the cached chain is read before every edit
+      // Part of the cached chain is read before every edit, leaving what is below it stale.
+      const SceneObject* read[] = {cached.c, cached.b, cached.d};
+      (void)read[i % 3]->position();
       edits[i](cached);
       edits[i](fresh);
     }
@@ -148,15 +150,18 @@ TEST_F(WorldTest, WorldTransformsFollowEveryChangeAbove) {
   }
 }
 
-// Only a transform that differs, bit for bit, is handed to the watchers.
+// Only a transform that differs, bit for bit, is a move for the watchers, here and below.
 TEST_F(WorldTest, SettingAPartToTheValueItHasIsNoChange) {
   SceneObject* o = world.create("o");
+  SceneObject* mid = world.create("mid", o);
+  SceneObject* below = world.create("below", mid);
   const Vec3 at{1, 0, 2}, moved{1, 0, 3}, negativeZero{1, -0.0f, 3}, angles{0, 30, 0}, turned{0, 31, 0};
   const Quat q = Quat::euler({0, 50, 0});
   o->setLocalPosition(at);
   o->setLocalEulerAngles(angles);
-  std::vector<SceneObject*> touched;
-  world.takeTouched(touched);
+  o->watchMoves();
+  below->watchMoves();
+  std::vector<SceneObject*> noted;
   const struct {
     const char* what;
     std::function<void()> edit;
@@ -175,9 +180,18 @@ TEST_F(WorldTest, SettingAPartToTheValueItHasIsNoChange) {
   };
   for (const auto& c : cases) {
     c.edit();
-    world.takeTouched(touched);
-    EXPECT_EQ(touched.size(), c.noted ? 1u : 0u) << c.what;
+    (void)mid->position();  // reading what lies between leaves below stale, and noted, all the same
+    c.edit();               // a second time: noted once
+    world.takeMoved(noted);
+    const std::vector<SceneObject*> expected =
+        c.noted ? std::vector<SceneObject*>{o, below} : std::vector<SceneObject*>{};
+    EXPECT_EQ(noted, expected) << c.what;
   }
+  world.destroy(o);  // a noted object that is destroyed leaves the list
+  o->setLocalPosition(at);
+  world.frame(0.02);
+  world.takeMoved(noted);
+  EXPECT_TRUE(noted.empty());
 }
 
 TEST_F(WorldTest, SequenceFirstStepRunsInsideStartAndZeroWaitResumesNextFrame) {

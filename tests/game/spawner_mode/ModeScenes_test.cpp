@@ -158,7 +158,7 @@ TEST_F(ModeScenesTest, TheRunnerPlaysItsClipsByNameAndItsJointsTakeTheirPoses) {
                                      [&](const engine::ModelNode& n) { return n.name == joint->name; });
       ASSERT_NE(node, model.nodes.end()) << path;
       engine::NodePose want = node->rest;
-      clip->sample(t, [&](const std::string& n) { return n == node->name ? &want : nullptr; });
+      clip->sample(t, [&](const engine::ClipChannel& c) { return c.node == node->name ? &want : nullptr; });
       for (int k = 0; k < 3; ++k) {
         EXPECT_NEAR(joint->localPosition()[k], want.position[k], 1e-4f) << path;
         EXPECT_NEAR(joint->localScale()[k], want.scale[k], 1e-4f) << path;
