@@ -10,8 +10,8 @@ constexpr int kLeafSize = 4;
 constexpr int kMaxDepth = 30;  // keeps the query stack within bounds whatever the input
 }  // namespace
 
-void StaticTree::build(std::vector<Proxy> proxies) {
-  proxies_ = std::move(proxies);
+void StaticTree::build(std::vector<Proxy>& proxies) {
+  proxies_.swap(proxies);
   nodes_.clear();
   if (proxies_.empty()) return;
   nodes_.reserve(2 * proxies_.size() / kLeafSize + 2);

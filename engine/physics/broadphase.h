@@ -16,7 +16,8 @@ struct Proxy {
 // Built once from colliders that do not move; rebuilt only when that set changes.
 class StaticTree {
  public:
-  void build(std::vector<Proxy> proxies);
+  // Takes the proxies, leaving the room of the last build in their place.
+  void build(std::vector<Proxy>& proxies);
   // Calls f(id) for every proxy whose bounds overlap box.
   template <class F>
   void query(const Aabb& box, F&& f) const {

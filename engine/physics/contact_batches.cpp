@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 
 namespace engine::physics {
 
@@ -137,27 +136,44 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     batch.rowsInAll = std::min(batch.rowsInAll, c.count);
     batch.rowsInAny = std::max(batch.rowsInAny, c.count);
     batch.lane[l] = -1;
+    const SolverBody& a = bodies[c.a];
+    const SolverBody& b = bodies[c.b];
+    Vec3 tangent[2];
+    tangents(c.normal, tangent[0], tangent[1]);
     put(batch.normal, l, c.normal);
-    for (int k = 0; k < 2; ++k) put(batch.tangent[k], l, c.tangent[k]);
-    for (int k = 0; k < 3; ++k) {
-      put(batch.linA[k], l, c.linA[k]);
-      put(batch.linB[k], l, c.linB[k]);
+    put(batch.linA[0], l, c.linA);
+    put(batch.linB[0], l, c.linB);
+    for (int k = 0; k < 2; ++k) {
+      put(batch.tangent[k], l, tangent[k]);
+      put(batch.linA[k + 1], l, scale(a.invMass, tangent[k]));
+      put(batch.linB[k + 1], l, scale(b.invMass, tangent[k]));
     }
+    // Friction acts at the middle of the points, the twist with their mean distance from it as its lever.
+    Vec3 midA, midB;
+    for (int i = 0; i < c.count; ++i) {
+      midA += c.points[i].rA;
+      midB += c.points[i].rB;
+    }
+    const float share = 1.0f / static_cast<float>(c.count);
+    midA *= share;
+    midB *= share;
+    float spread = 0;
+    for (int i = 0; i < c.count; ++i) spread += (c.points[i].rA - midA).length() * share;
     batch.friction[l] = c.friction;
-    batch.spread[l] = c.spread;
+    batch.spread[l] = spread;
     for (int i = 0; i < c.count; ++i) {
       batch.pointOn[i][l] = -1;
       batch.bias[i][l] = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
-      batch.rows[i].impulse[l] = c.rows[i].impulse;
+      batch.rows[i].impulse[l] = c.pressed[i];
       put(rA[i], l, c.points[i].rA);
       put(rB[i], l, c.points[i].rB);
     }
-    for (int k = 0; k < 2; ++k) batch.slide[k].impulse[l] = c.slide[k].impulse;
-    batch.twist.impulse[l] = c.twist.impulse;
-    put(middleA, l, c.middleA);
-    put(middleB, l, c.middleB);
-    put(invA, l, bodies[c.a].invInertia);
-    put(invB, l, bodies[c.b].invInertia);
+    for (int k = 0; k < 2; ++k) batch.slide[k].impulse[l] = c.slide[k];
+    batch.twist.impulse[l] = c.twist;
+    put(middleA, l, midA);
+    put(middleB, l, midB);
+    put(invA, l, a.invInertia);
+    put(invB, l, b.invInertia);
   }
   for (int i = 0; i < batch.rowsInAny; ++i)
     makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, batch.linA[0], batch.linB[0], batch.pointOn[i]);
@@ -219,7 +235,9 @@ struct Lanes {
     if constexpr (kStaticA) speed = dot4(b.v, dir) + dot4(b.w, r.angB);
     else speed = dot4(minus(b.v, a.v), dir) + dot4(b.w, r.angB) - dot4(a.w, r.angA);
     F4 total = r.impulse - r.mass * (speed + bias);
-    total = pick(total < lo, lo, pick(hi < total, hi, total));
+    // Clamped to [lo, hi] in the form of a minimum and a maximum, which lo <= hi makes the same.
+    const F4 capped = hi < total ? hi : total;
+    total = lo > capped ? lo : capped;
     const F4 change = total - r.impulse;
     push<kMasked>(r, linA, linB, change, m);
     if constexpr (kMasked) {
@@ -234,7 +252,8 @@ struct Lanes {
   void solve(ContactBatches::Batch& c) {
     const V4 zero{};
     F4 pressed{};
-    for (int i = 0; i < 4; ++i) pressed = pick(c.pointOn[i], pressed + c.rows[i].impulse, pressed);
+    // A point a lane lacks holds +0, which leaves the sum as it is (never -0, starting from +0).
+    for (int i = 0; i < c.rowsInAny; ++i) pressed += c.rows[i].impulse;
     const F4 limit = c.friction * pressed;
     for (int k = 0; k < 2; ++k)
       solve<false>(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], F4{}, -limit, limit, c.lane);
@@ -246,16 +265,6 @@ struct Lanes {
   }
 };
 
-// A body's velocities lie in its first six floats, v then w: read as two
-// vectors of four, (v, w.x) and (w.y, w.z, and two floats after them).
-static_assert(offsetof(SolverBody, v) == 0 && offsetof(SolverBody, w) == 3 * sizeof(float));
-
-F4 at(const SolverBody& body, int first) {
-  F4 f;
-  std::memcpy(&f, reinterpret_cast<const unsigned char*>(&body) + first * sizeof(float), sizeof f);
-  return f;
-}
-
 // Rows to columns: from four (x, y, z, w) vectors, the x of each, the y of each...
 void transpose(F4 r0, F4 r1, F4 r2, F4 r3, F4& c0, F4& c1, F4& c2, F4& c3) {
   const F4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
@@ -266,65 +275,76 @@ void transpose(F4 r0, F4 r1, F4 r2, F4 r3, F4& c0, F4& c1, F4& c2, F4& c3) {
   c3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
-Side load(const std::vector<SolverBody>& bodies, const int* index) {
-  const SolverBody* in[4] = {&bodies[index[0]], &bodies[index[1]], &bodies[index[2]], &bodies[index[3]]};
+using Speeds = ContactBatches::Speeds;
+
+[[gnu::always_inline]] inline Side load(const std::vector<Speeds>& speeds, const int* index) {
+  const Speeds* in[4] = {&speeds[index[0]], &speeds[index[1]], &speeds[index[2]], &speeds[index[3]]};
   Side s;
-  transpose(at(*in[0], 0), at(*in[1], 0), at(*in[2], 0), at(*in[3], 0), s.v.x, s.v.y, s.v.z, s.w.x);
+  transpose(in[0]->first, in[1]->first, in[2]->first, in[3]->first, s.v.x, s.v.y, s.v.z, s.w.x);
   F4 rest0, rest1;
-  transpose(at(*in[0], 4), at(*in[1], 4), at(*in[2], 4), at(*in[3], 4), s.w.y, s.w.z, rest0, rest1);
+  transpose(in[0]->second, in[1]->second, in[2]->second, in[3]->second, s.w.y, s.w.z, rest0, rest1);
   return s;
 }
 
-void save(const Side& s, std::vector<SolverBody>& bodies, const int* index, const int* contact) {
-  F4 first[4], second[4];
-  transpose(s.v.x, s.v.y, s.v.z, s.w.x, first[0], first[1], first[2], first[3]);
-  transpose(s.w.y, s.w.z, F4{}, F4{}, second[0], second[1], second[2], second[3]);
-  for (int l = 0; l < 4 && contact[l] >= 0; ++l) {
-    unsigned char* body = reinterpret_cast<unsigned char*>(&bodies[index[l]]);
-    std::memcpy(body, &first[l], sizeof first[l]);
-    std::memcpy(body + 4 * sizeof(float), &second[l], 2 * sizeof(float));
-  }
+// Every lane is written: a lane not in use holds the static world's velocities
+// as it read them, zero, and writes them back where it read them.
+[[gnu::always_inline]] inline void save(const Side& s, std::vector<Speeds>& speeds, const int* index) {
+  Speeds out[4];
+  transpose(s.v.x, s.v.y, s.v.z, s.w.x, out[0].first, out[1].first, out[2].first, out[3].first);
+  transpose(s.w.y, s.w.z, F4{}, F4{}, out[0].second, out[1].second, out[2].second, out[3].second);
+  for (int l = 0; l < 4; ++l) speeds[index[l]] = out[l];
 }
 
 // Runs f(lanes) on the batch's bodies and stores their velocities back; the
 // lanes' busy flags tell whether some row still changed a speed by much.
 template <bool kStaticA, class F>
-bool onBatch(const ContactBatches::Batch& c, std::vector<SolverBody>& bodies, float tolerance, F f) {
+bool onBatch(const ContactBatches::Batch& c, std::vector<Speeds>& bodies, float tolerance, F f) {
   Lanes<kStaticA> lanes{};  // zeroed: the static world's side is never read
   lanes.tolerance = splat(tolerance);
   if constexpr (!kStaticA) lanes.a = load(bodies, c.a);
   lanes.b = load(bodies, c.b);
   f(lanes);
-  if constexpr (!kStaticA) save(lanes.a, bodies, c.a, c.contact);
-  save(lanes.b, bodies, c.b, c.contact);
+  if constexpr (!kStaticA) save(lanes.a, bodies, c.a);
+  save(lanes.b, bodies, c.b);
   const M4 busy = lanes.busy;
   return (busy[0] | busy[1] | busy[2] | busy[3]) != 0;
 }
 
 }  // namespace
 
-void ContactBatches::warmStart(std::vector<SolverBody>& bodies) {
+void ContactBatches::warmStart(const std::vector<SolverBody>& bodies) {
+  speeds_.resize(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const SolverBody& b = bodies[i];
+    speeds_[i] = {F4{b.v.x, b.v.y, b.v.z, b.w.x}, F4{b.w.y, b.w.z, 0, 0}};
+  }
   auto warm = [](const Batch& c) { return [&c](auto& lanes) { lanes.warmStart(c); }; };
   for (const Batch& c : batches_)
-    c.staticA ? onBatch<true>(c, bodies, 0, warm(c)) : onBatch<false>(c, bodies, 0, warm(c));
+    c.staticA ? onBatch<true>(c, speeds_, 0, warm(c)) : onBatch<false>(c, speeds_, 0, warm(c));
 }
 
-bool ContactBatches::solve(std::vector<SolverBody>& bodies, float tolerance) {
+bool ContactBatches::solve(float tolerance) {
   bool busy = false;
   for (Batch& c : batches_) {
     auto pass = [&c](auto& lanes) { lanes.solve(c); };
-    busy = (c.staticA ? onBatch<true>(c, bodies, tolerance, pass) : onBatch<false>(c, bodies, tolerance, pass)) || busy;
+    busy =
+        (c.staticA ? onBatch<true>(c, speeds_, tolerance, pass) : onBatch<false>(c, speeds_, tolerance, pass)) || busy;
   }
   return busy;
 }
 
-void ContactBatches::store(std::vector<SolverContact>& contacts) const {
+void ContactBatches::store(std::vector<SolverContact>& contacts, std::vector<SolverBody>& bodies) const {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const Speeds& s = speeds_[i];
+    bodies[i].v = {s.first[0], s.first[1], s.first[2]};
+    bodies[i].w = {s.first[3], s.second[0], s.second[1]};
+  }
   for (const Batch& batch : batches_)
     for (int l = 0; l < 4 && batch.contact[l] >= 0; ++l) {
       SolverContact& c = contacts[batch.contact[l]];
-      for (int i = 0; i < c.count; ++i) c.rows[i].impulse = batch.rows[i].impulse[l];
-      for (int k = 0; k < 2; ++k) c.slide[k].impulse = batch.slide[k].impulse[l];
-      c.twist.impulse = batch.twist.impulse[l];
+      for (int i = 0; i < c.count; ++i) c.pressed[i] = batch.rows[i].impulse[l];
+      for (int k = 0; k < 2; ++k) c.slide[k] = batch.slide[k].impulse[l];
+      c.twist = batch.twist.impulse[l];
     }
 }
 

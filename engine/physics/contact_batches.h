@@ -18,15 +18,17 @@ namespace engine::physics {
 
 class ContactBatches {
  public:
-  // From prepared contacts (prepareContacts) and the bodies they join: the
-  // rows are worked out here, four contacts at a time.
+  // From the contacts and the bodies they join: the rows are worked out here,
+  // four contacts at a time.
   void build(const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies, float invDt);
-  // Applies the impulses the contacts came with (the last step's).
-  void warmStart(std::vector<SolverBody>& bodies);
+  // Takes the bodies' velocities and applies the impulses the contacts came
+  // with (the last step's).
+  void warmStart(const std::vector<SolverBody>& bodies);
   // One velocity pass; false once no row changed a speed by more than tolerance.
-  bool solve(std::vector<SolverBody>& bodies, float tolerance);
-  // The impulses reached, back into the contacts (for the next step's warm start).
-  void store(std::vector<SolverContact>& contacts) const;
+  bool solve(float tolerance);
+  // The impulses reached, back into the contacts (for the next step's warm
+  // start), and the velocities back into the bodies.
+  void store(std::vector<SolverContact>& contacts, std::vector<SolverBody>& bodies) const;
 
   using F4 = float __attribute__((vector_size(16)));
   using M4 = int32_t __attribute__((vector_size(16)));
@@ -50,6 +52,11 @@ class ContactBatches {
     F4 bias[4];  // per point: the speed that closes its gap within the step, or 0
     Row rows[4], slide[2], twist;
   };
+  // A body's velocities while the passes run, kept apart from the rest of the
+  // body so that they stay in the nearest cache: (v, w.x) and (w.y, w.z, 0, 0).
+  struct Speeds {
+    F4 first, second;
+  };
 
  private:
   void fill(Batch& batch, const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies,
@@ -62,6 +69,7 @@ class ContactBatches {
     bool staticA;
   };
   std::vector<Group> groups_;
+  std::vector<Speeds> speeds_;  // by body index
   std::vector<int> lastGroup_;  // per body: the group of its latest contact so far
 };
 

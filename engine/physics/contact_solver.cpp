@@ -52,21 +52,17 @@ struct Pair {
     vb += linB * impulse;
     wb += r.turnB * impulse;
   }
-  void solve(SolverRow& r, Vec3 dir, Vec3 linA, Vec3 linB, float bias, float lo, float hi) {
-    const float total = std::clamp(r.impulse - r.mass * (speed(r, dir) + bias), lo, hi);
-    const float change = total - r.impulse;
+  // The row's impulse so far in impulse, kept at least zero.
+  void solve(const SolverRow& r, float& impulse, Vec3 dir, Vec3 linA, Vec3 linB) {
+    const float total = std::max(impulse - r.mass * speed(r, dir), 0.0f);
+    const float change = total - impulse;
     push(r, linA, linB, change);
-    r.impulse = total;
+    impulse = total;
     busy = busy || std::fabs(change) > tolerance * r.mass;
   }
-  void resolveImpacts(SolverContact& c) {
-    for (int i = 0; i < c.count; ++i) {
-      if (!(c.touchingNow & (1u << i))) continue;
-      SolverRow row = c.rows[i];
-      row.impulse = c.impact[i];
-      solve(row, c.normal, c.linA[0], c.linB[0], 0, 0, 1e30f);
-      c.impact[i] = row.impulse;
-    }
+  void resolveImpacts(SolverContact& c, const SolverRow* rows) {
+    for (int i = 0; i < c.count; ++i)
+      if (c.touchingNow & (1u << i)) solve(rows[i], c.impact[i], c.normal, c.linA, c.linB);
   }
 };
 
@@ -88,38 +84,14 @@ bool onPair(std::vector<SolverBody>& bodies, SolverContact& c, float tolerance, 
 
 }  // namespace
 
-void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts) {
-  for (SolverContact& c : contacts) {
-    const SolverBody& a = bodies[c.a];
-    const SolverBody& b = bodies[c.b];
-    tangents(c.normal, c.tangent[0], c.tangent[1]);
-    const Vec3 dirs[3] = {c.normal, c.tangent[0], c.tangent[1]};
-    for (int k = 0; k < 3; ++k) {
-      c.linA[k] = scale(a.invMass, dirs[k]);
-      c.linB[k] = scale(b.invMass, dirs[k]);
-    }
-    c.middleA = c.middleB = {};
-    for (int i = 0; i < c.count; ++i) {
-      c.middleA += c.points[i].rA;
-      c.middleB += c.points[i].rB;
-    }
-    const float share = 1.0f / static_cast<float>(c.count);
-    c.middleA *= share;
-    c.middleB *= share;
-    c.spread = 0;
-    for (int i = 0; i < c.count; ++i) c.spread += (c.points[i].rA - c.middleA).length() * share;
-  }
-}
-
 void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
-                    const std::vector<int>& arriving, float touching) {
-  for (int k : arriving) {
-    SolverContact& c = contacts[k];
+                    const std::vector<int>& arriving, float touching, std::vector<SolverRow>& rows) {
+  rows.resize(4 * arriving.size());
+  for (size_t n = 0; n < arriving.size(); ++n) {
+    SolverContact& c = contacts[arriving[n]];
     c.touchingNow = 0;
     for (int i = 0; i < c.count; ++i) {
-      const float impulse = c.rows[i].impulse;
-      c.rows[i] = makeRow(bodies[c.a], bodies[c.b], c.points[i].rA, c.points[i].rB, c.normal, c.linA[0], c.linB[0]);
-      c.rows[i].impulse = impulse;
+      rows[4 * n + i] = makeRow(bodies[c.a], bodies[c.b], c.points[i].rA, c.points[i].rB, c.normal, c.linA, c.linB);
       c.impact[i] = 0;
       if (separationNow(bodies, c, i) <= touching) c.touchingNow |= 1u << i;
     }
@@ -127,10 +99,14 @@ void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverCon
 }
 
 bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
-                    const std::vector<int>& arriving, float tolerance) {
+                    const std::vector<int>& arriving, const std::vector<SolverRow>& rows, float tolerance) {
   bool busy = false;
-  for (int k : arriving)
-    busy = onPair(bodies, contacts[k], tolerance, [](auto& pair, SolverContact& c) { pair.resolveImpacts(c); }) || busy;
+  for (size_t n = 0; n < arriving.size(); ++n) {
+    const SolverRow* own = &rows[4 * n];
+    busy = onPair(bodies, contacts[arriving[n]], tolerance,
+                  [own](auto& pair, SolverContact& c) { pair.resolveImpacts(c, own); }) ||
+           busy;
+  }
   return busy;
 }
 
@@ -169,10 +145,10 @@ bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>&
       c.corrected = true;
       if (c.a != 0) ++a.shifts;  // the static world never shifts
       ++b.shifts;
-      const SolverRow row = makeRow(a, b, rA, rB, c.normal, c.linA[0], c.linB[0]);
+      const SolverRow row = makeRow(a, b, rA, rB, c.normal, c.linA, c.linB);
       const float impulse = -correction * row.mass;
-      a.com -= c.linA[0] * impulse;
-      b.com += c.linB[0] * impulse;
+      a.com -= c.linA * impulse;
+      b.com += c.linB * impulse;
       if (row.turnA != Vec3{}) {
         a.q = rotated(a.q, row.turnA * -impulse);
         a.rotation = Mat3::rotation(a.q);

@@ -20,19 +20,17 @@ struct SolverBody {
   uint32_t shifts = 0;             // position corrections so far in this step
 };
 
-// The angular half of a constraint row, with what a unit impulse does to each
-// body's spin worked out once per step. The linear half is the contact's. The
-// velocity passes work their rows out four contacts at a time (ContactBatches);
-// a contact's own rows carry the impulses in and out, and are worked out in
-// full for the impact pass only.
+// The angular half of a constraint row along a contact's normal, with what a
+// unit impulse does to each body's spin, for the impact pass. The linear half
+// is the contact's. The velocity passes work their rows out four contacts at a
+// time (ContactBatches); a contact carries the impulses in and out.
 struct SolverRow {
   Vec3 angA, angB;    // r x direction, for each body
   Vec3 turnA, turnB;  // angular velocity change per unit impulse
   float mass = 0;
-  float impulse = 0;
 };
 
-// Where a contact point is; its row lives with the contact's other rows.
+// Where a contact point is.
 struct SolverPoint {
   Vec3 rA, rB;          // world offsets of the contact from the centres at the start of the step
   Vec3 localA, localB;  // the point on each surface, in each body's frame, from its centre of mass
@@ -46,14 +44,11 @@ struct SolverContact {
   Vec3 normal;       // from a to b
   float friction = 0;
   int count = 0;
-  // What every velocity pass reads, kept together.
-  SolverRow rows[4];  // along the normal, one per point
+  float pressed[4] = {};  // accumulated impulse along the normal, per point
+  float slide[2] = {};    // accumulated friction impulse along the surface (the tangents of the normal)
+  float twist = 0;        // and about the normal
   float separation[4] = {};
-  Vec3 tangent[2];
-  SolverRow slide[2], twist;
-  Vec3 linA[3], linB[3];  // velocity change of each body per unit impulse along the normal and the tangents
-  Vec3 middleA, middleB;  // the middle of the points, from each centre: where friction acts
-  float spread = 0;       // mean distance of the points from their middle: the twist's lever
+  Vec3 linA, linB;  // velocity change of each body per unit impulse along the normal
   SolverPoint points[4];
   // The impact pass: which points touch where the bodies ended up, and the
   // impulses that took their approach speed away (never carried to the next step).
@@ -66,21 +61,19 @@ struct SolverContact {
   float lowest = 0;  // its points' lowest separation
 };
 
-// The directions, the linear halves of the rows and where friction acts, from the points.
-void prepareContacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
-// The warm start and the velocity passes are ContactBatches' (contact_batches.h).
+// The velocity passes are ContactBatches' (contact_batches.h).
 // One pass of overlap removal; true once no point overlaps by more than a little.
 bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts);
 // The impact pass, over the contacts that were not touching before this step
 // (`arriving`, indices into contacts): first work out their rows along the
-// normal and mark the points whose separation at the bodies' current placement
-// is at most `touching`, then take the approach
-// speed off them, as an inelastic impact would, a pass at a time; false once
-// no row changed a speed by more than tolerance.
+// normal (into rows, four per arriving contact) and mark the points whose
+// separation at the bodies' current placement is at most `touching`, then take
+// the approach speed off them, as an inelastic impact would, a pass at a time;
+// false once no row changed a speed by more than tolerance.
 void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
-                    const std::vector<int>& arriving, float touching);
+                    const std::vector<int>& arriving, float touching, std::vector<SolverRow>& rows);
 bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
-                    const std::vector<int>& arriving, float tolerance);
+                    const std::vector<int>& arriving, const std::vector<SolverRow>& rows, float tolerance);
 // Separation of point i at the bodies' current placement.
 float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i);
 // The lowest over the points, taken from the position pass where it saw the bodies as they are.

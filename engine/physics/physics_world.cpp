@@ -423,12 +423,12 @@ bool PhysicsWorld::canPair(const Collider& a, const Collider& b) const {
 }
 
 void PhysicsWorld::rebuildTree() {
-  std::vector<Proxy> proxies;
+  treeProxies_.clear();
   for (Collider* c : colliders_) {
     c->inTree_ = !c->body_ && c->placed_ && !c->moving_;
-    if (c->inTree_) proxies.push_back({c->shape_.bounds(), c->id_});
+    if (c->inTree_) treeProxies_.push_back({c->shape_.bounds(), c->id_});
   }
-  tree_.build(std::move(proxies));
+  tree_.build(treeProxies_);
   treeDirty_ = false;
 }
 
@@ -662,6 +662,8 @@ void PhysicsWorld::buildSolverContacts() {
     sc.count = c.manifold.count;
     const SolverBody& a = solverBodies_[sc.a];
     const SolverBody& b = solverBodies_[sc.b];
+    sc.linA = scale(a.invMass, sc.normal);
+    sc.linB = scale(b.invMass, sc.normal);
     for (int i = 0; i < sc.count; ++i) {
       const ContactPoint& p = c.manifold.points[i];
       SolverPoint& sp = sc.points[i];
@@ -671,23 +673,22 @@ void PhysicsWorld::buildSolverContacts() {
       sp.localA = a.rotation.transposedTimes(p.position - half - a.com);
       sp.localB = b.rotation.transposedTimes(p.position + half - b.com);
       sc.separation[i] = p.separation;
-      sc.rows[i].impulse = c.impulses[i];
+      sc.pressed[i] = c.impulses[i];
     }
-    sc.slide[0].impulse = c.friction[0];
-    sc.slide[1].impulse = c.friction[1];
-    sc.twist.impulse = c.friction[2];
+    sc.slide[0] = c.friction[0];
+    sc.slide[1] = c.friction[1];
+    sc.twist = c.friction[2];
     solverOf_[k] = static_cast<int>(solverContacts_.size()) - 1;
     if (!c.touching) arriving_.push_back(solverOf_[k]);  // touching is still last step's here
   }
 }
 
 void PhysicsWorld::solveContactVelocities(float dt) {
-  prepareContacts(solverBodies_, solverContacts_);
   batches_.build(solverContacts_, solverBodies_, 1 / dt);
   batches_.warmStart(solverBodies_);
   for (int i = 0; i < kVelocityIterations; ++i)
-    if (!batches_.solve(solverBodies_, kConverged)) break;
-  batches_.store(solverContacts_);
+    if (!batches_.solve(kConverged)) break;
+  batches_.store(solverContacts_, solverBodies_);
 }
 
 // Dynamic bodies move by their velocities, kinematic ones to their targets.
@@ -721,9 +722,9 @@ void PhysicsWorld::removeOverlap() {
 // were solved with no gap to close and need nothing more.
 void PhysicsWorld::endImpacts() {
   if (arriving_.empty()) return;
-  prepareImpacts(solverBodies_, solverContacts_, arriving_, kContactOffset);
+  prepareImpacts(solverBodies_, solverContacts_, arriving_, kContactOffset, impactRows_);
   for (int i = 0; i < kVelocityIterations; ++i)
-    if (!resolveImpacts(solverBodies_, solverContacts_, arriving_, kConverged)) break;
+    if (!resolveImpacts(solverBodies_, solverContacts_, arriving_, impactRows_, kConverged)) break;
 }
 
 // Impulses carried to the next step's warm start.
@@ -732,15 +733,16 @@ void PhysicsWorld::keepImpulses() {
     if (solverOf_[k] < 0) continue;
     const SolverContact& sc = solverContacts_[solverOf_[k]];
     Contact& c = contacts_[k];
-    for (int i = 0; i < sc.count; ++i) c.impulses[i] = sc.rows[i].impulse;
-    c.friction[0] = sc.slide[0].impulse;
-    c.friction[1] = sc.slide[1].impulse;
-    c.friction[2] = sc.twist.impulse;
+    for (int i = 0; i < sc.count; ++i) c.impulses[i] = sc.pressed[i];
+    c.friction[0] = sc.slide[0];
+    c.friction[1] = sc.slide[1];
+    c.friction[2] = sc.twist;
   }
 }
 
 void PhysicsWorld::updateSleep(float dt) {
-  std::vector<int> root(bodies_.size() + 1);
+  std::vector<int>& root = islandRoot_;
+  root.resize(bodies_.size() + 1);
   for (size_t i = 0; i < root.size(); ++i) root[i] = static_cast<int>(i);
   auto findRoot = [&](int i) {
     while (root[i] != i) i = root[i] = root[root[i]];
@@ -766,7 +768,8 @@ void PhysicsWorld::updateSleep(float dt) {
       if (awakeDynamic(b) && isActive(*c.a)) b->restTime_ = 0;
     }
   }
-  std::vector<float> islandRest(root.size(), kTimeToSleep);
+  std::vector<float>& islandRest = islandRest_;
+  islandRest.assign(root.size(), kTimeToSleep);
   for (const Rigidbody* b : bodies_)
     if (awakeDynamic(b))
       islandRest[findRoot(b->solverIndex_)] = std::min(islandRest[findRoot(b->solverIndex_)], b->restTime_);

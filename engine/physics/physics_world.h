@@ -123,8 +123,9 @@ class PhysicsWorld : public System {
   uint32_t nextId_ = 1;
   bool treeDirty_ = false;
   physics::StaticTree tree_;
-  std::vector<SceneObject*> moved_;  // objects of static colliders that the world noted as moved
-  std::vector<Collider*> movers_;    // this step: colliders on bodies and statics that have moved
+  std::vector<physics::Proxy> treeProxies_;  // room for the next rebuild
+  std::vector<SceneObject*> moved_;          // objects of static colliders that the world noted as moved
+  std::vector<Collider*> movers_;            // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;
   std::vector<Candidate> pairs_, sortedPairs_;  // the second: room for sorting
   physics::Sweep sweep_;
@@ -135,8 +136,11 @@ class PhysicsWorld : public System {
   std::vector<physics::SolverContact> solverContacts_;
   std::vector<int> solverOf_;  // contact index -> solver contact index, or -1
   physics::ContactBatches batches_;
-  std::vector<int> arriving_;  // solver contacts that were not touching before this step
+  std::vector<int> arriving_;                   // solver contacts that were not touching before this step
+  std::vector<physics::SolverRow> impactRows_;  // four per arriving contact
   std::vector<Event> events_, pendingEnds_;
+  std::vector<int> islandRoot_;  // per solver body: the groups of touching bodies, for sleeping
+  std::vector<float> islandRest_;
 };
 
 }  // namespace engine
