@@ -88,6 +88,7 @@ void Sweep::pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, ui
       const M4 inX = (four(minX_, j) <= endX) & (step + static_cast<int32_t>(j) < static_cast<int32_t>(n));
       const M4 hit = inX & (four(minY_, j) <= highY) & (lowY <= four(maxY_, j)) & (four(minZ_, j) <= highZ) &
                      (lowZ <= four(maxZ_, j));
+      if (inX[3] && !(hit[0] | hit[1] | hit[2] | hit[3])) continue;  // all four overlap a along x, none the rest
       int l = 0;
       for (; l < 4 && inX[l]; ++l)
         if (hit[l]) out.emplace_back(moving[i].id, moving[j + l].id);

@@ -208,13 +208,14 @@ struct Lanes {
   // zero, so it stays at zero and is never stored: only rows that some lane in
   // use lacks need the mask.
   // The velocity changes of an impulse along a row.
-  template <bool kMasked>
+  // A row with no linear half (kLinear false: the twist) leaves v alone.
+  template <bool kMasked, bool kLinear = true>
   [[gnu::always_inline]] void push(const ContactBatches::Row& r, const V4& linA, const V4& linB, F4 impulse, M4 m) {
     if constexpr (!kStaticA) {
-      subScaled<kMasked>(a.v, linA, impulse, m);
+      if constexpr (kLinear) subScaled<kMasked>(a.v, linA, impulse, m);
       subScaled<kMasked>(a.w, r.turnA, impulse, m);
     }
-    addScaled<kMasked>(b.v, linB, impulse, m);
+    if constexpr (kLinear) addScaled<kMasked>(b.v, linB, impulse, m);
     addScaled<kMasked>(b.w, r.turnB, impulse, m);
   }
 
@@ -225,21 +226,23 @@ struct Lanes {
     for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
       push<true>(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse, c.pointOn[i]);
     for (int k = 0; k < 2; ++k) push<false>(c.slide[k], c.linA[k + 1], c.linB[k + 1], c.slide[k].impulse, c.lane);
-    push<false>(c.twist, zero, zero, c.twist.impulse, c.lane);
+    push<false, false>(c.twist, zero, zero, c.twist.impulse, c.lane);
   }
 
-  template <bool kMasked, class RowT>
+  template <bool kMasked, bool kLinear = true, class RowT>
   [[gnu::always_inline]] void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi,
                                     M4 m) {
     F4 speed;
-    if constexpr (kStaticA) speed = dot4(b.v, dir) + dot4(b.w, r.angB);
+    if constexpr (!kLinear && kStaticA) speed = dot4(b.w, r.angB);
+    else if constexpr (!kLinear) speed = dot4(b.w, r.angB) - dot4(a.w, r.angA);
+    else if constexpr (kStaticA) speed = dot4(b.v, dir) + dot4(b.w, r.angB);
     else speed = dot4(minus(b.v, a.v), dir) + dot4(b.w, r.angB) - dot4(a.w, r.angA);
     F4 total = r.impulse - r.mass * (speed + bias);
     // Clamped to [lo, hi] in the form of a minimum and a maximum, which lo <= hi makes the same.
     const F4 capped = hi < total ? hi : total;
     total = lo > capped ? lo : capped;
     const F4 change = total - r.impulse;
-    push<kMasked>(r, linA, linB, change, m);
+    push<kMasked, kLinear>(r, linA, linB, change, m);
     if constexpr (kMasked) {
       r.impulse = pick(m, total, r.impulse);
       busy |= m & (magnitude(change) > tolerance * r.mass);
@@ -257,7 +260,7 @@ struct Lanes {
     const F4 limit = c.friction * pressed;
     for (int k = 0; k < 2; ++k)
       solve<false>(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], F4{}, -limit, limit, c.lane);
-    solve<false>(c.twist, zero, zero, zero, F4{}, -limit * c.spread, limit * c.spread, c.lane);
+    solve<false, false>(c.twist, zero, zero, zero, F4{}, -limit * c.spread, limit * c.spread, c.lane);
     for (int i = 0; i < c.rowsInAll; ++i)
       solve<false>(c.rows[i], c.normal, c.linA[0], c.linB[0], c.bias[i], F4{}, splat(1e30f), c.pointOn[i]);
     for (int i = c.rowsInAll; i < c.rowsInAny; ++i)

@@ -341,11 +341,26 @@ struct BoxAxes {
   }
 };
 
+// Whether the axis that parted two boxes still does. A face's axis needs only
+// its three projections, worked out as BoxAxes works them out.
+bool stillParted(const WorldShape& A, const WorldShape& B, int axis, float margin) {
+  if (axis >= 6) return BoxAxes(A, B).parts(axis, margin);
+  const bool ofA = axis < 3;
+  const WorldShape& own = ofA ? A : B;
+  const WorldShape& other = ofA ? B : A;
+  const int k = axis % 3;
+  const Vec3 u = own.axes.col(k), e = other.halfExtents;
+  auto shadow = [&](int j) { return std::fabs(dot(u, other.axes.col(j))) + 1e-6f; };
+  const float gap = std::fabs(dot(B.center - A.center, u)) -
+                    (own.halfExtents[k] + e.x * shadow(0) + e.y * shadow(1) + e.z * shadow(2));
+  return gap > margin;
+}
+
 Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& parting) {
   Manifold m;
-  const BoxAxes axes(A, B);
-  if (parting >= 0 && axes.parts(parting, margin)) return m;  // still apart where they were last time
+  if (parting >= 0 && stillParted(A, B, parting, margin)) return m;  // still apart where they were last time
   parting = -1;
+  const BoxAxes axes(A, B);
   float sepA = -std::numeric_limits<float>::max(), sepB = sepA, sepE = sepA;
   int faceA = 0, faceB = 0;
   for (int i = 0; i < 3; ++i) {

@@ -507,7 +507,10 @@ void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
   if (k.manifold.count == 0 && previous && previous->manifold.count == 0) return;  // still apart: nothing to carry
   const bool carry = previous && !k.trigger && dot(previous->manifold.normal, k.manifold.normal) >= 0.9f;
   Vec3 anchors[Manifold::kMaxPoints];
-  for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
+  auto anchorAll = [&] {
+    for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
+  };
+  if (carry || k.manifold.count <= 4) anchorAll();  // else only the four kept need them
   // The nearest not-yet-taken point of `from` to each point of `to`, within the match distance.
   auto match = [](const Vec3* from, int fromCount, const Vec3* to, int toCount, int* out) {
     bool taken[Manifold::kMaxPoints] = {};
@@ -534,7 +537,7 @@ void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
         if (nearest[j] >= 0) keep[kept++] = nearest[j];
     }
     keepFour(k.manifold, keep, kept);
-    for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
+    anchorAll();
   }
   float impulses[4] = {};
   int from[4];
