@@ -26,6 +26,16 @@ bool Frustum::seesSphere(Vec3 centre, float radius) const {
   return true;
 }
 
+bool Frustum::seesBox(const Mat4& model, Vec3 lo, Vec3 hi) const {
+  std::array<Vec3, 8> corners;
+  for (size_t i = 0; i < corners.size(); ++i)
+    corners[i] = model.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+  for (const Plane& p : planes_)
+    if (std::all_of(corners.begin(), corners.end(), [&](Vec3 c) { return dot(p.normal, c) + p.offset < 0; }))
+      return false;
+  return true;
+}
+
 Sphere placedSphere(const Mat4& model, Vec3 boundsMin, Vec3 boundsMax) {
   const Vec3 half = (boundsMax - boundsMin) * 0.5f;
   float scale = 0;

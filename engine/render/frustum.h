@@ -13,6 +13,10 @@ class Frustum {
   // Whether any part of the sphere can be in view (a sphere near a corner may
   // pass without being seen; one in view never fails).
   bool seesSphere(Vec3 centre, float radius) const;
+  // Whether any part of the box lo..hi, placed by model, can be in view: false
+  // only when all eight corners lie outside one plane. Tighter than the
+  // sphere around the box for long, thin ones (a slab of the course).
+  bool seesBox(const Mat4& model, Vec3 lo, Vec3 hi) const;
 
  private:
   struct Plane {

@@ -86,7 +86,7 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
   emitters_.clear();
   sounds_.clear();
   camera_ = {};
-  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), true, true, false, list);
+  for (const auto& root : world.roots()) visit(*root, Mat4::identity(), true, false, list);
   if (const Camera* cam = camera_.found()) {
     list.hasCamera = true;
     list.sky = cam->backgroundColor;
@@ -100,22 +100,19 @@ void SceneCollector::collect(World& world, float dt, DrawList& list) {
   saveNotice_.add(world, list);
 }
 
-// Every object of the live scene, once: inactive ones for their sound
-// sources, active ones for the main camera and their emitters too, and those outside interfaces
-// (which are drawn on their own) for what they show.
-void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool active, bool drawn, bool runner,
-                           DrawList& list) {
-  active = active && o.activeSelf();
-  if (SoundSource* s = o.get<SoundSource>()) sounds_.push_back({s, active});
-  if (active) {
-    camera_.offer(o);
-    if (const ParticleEmitter* e = o.get<ParticleEmitter>()) emitters_.push_back(e);
-  }
-  drawn = drawn && active && !o.get<Canvas>();
+// Every active object of the live scene, once, for the main camera, its
+// emitters and sound sources, and, outside interfaces (which are drawn on
+// their own), for what it shows.
+void SceneCollector::visit(const SceneObject& o, const Mat4& parent, bool drawn, bool runner, DrawList& list) {
+  if (!o.activeSelf()) return;
+  if (SoundSource* s = o.get<SoundSource>()) sounds_.push_back(s);
+  camera_.offer(o);
+  if (const ParticleEmitter* e = o.get<ParticleEmitter>()) emitters_.push_back(e);
+  drawn = drawn && !o.get<Canvas>();
   const Mat4 model = drawn ? parent * localOf(o) : parent;
   runner = runner || (drawn && o.tag == "Player");
   if (drawn) addMeshes(o, model, runner, list);
-  for (const auto& child : o.children()) visit(*child, model, active, drawn, runner, list);
+  for (const auto& child : o.children()) visit(*child, model, drawn, runner, list);
 }
 
 void SceneCollector::addMeshes(const SceneObject& o, const Mat4& model, bool runner, DrawList& list) {

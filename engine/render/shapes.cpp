@@ -40,31 +40,41 @@ MeshData lathe(const std::vector<ProfilePoint>& profile, int segments) {
   const int n = int(profile.size());
   std::vector<Vec2> seg(n > 1 ? n - 1 : 0);
   for (int i = 0; i + 1 < n; ++i) seg[i] = segmentNormal(profile[i], profile[i + 1]);
-  // Normal of point i as seen from segment s: its own at creases and ends,
-  // otherwise the mean of the two segments that meet there.
+  // A point is smooth when the two segments that meet there share its normal
+  // (their mean); its ring of vertices then serves both.
+  auto smooth = [&](int i) { return !profile[i].crease && i > 0 && i < n - 1; };
   auto pointNormal = [&](int i, int s) {
-    if (profile[i].crease || i == 0 || i == n - 1) return seg[s];
-    const Vec2 a = seg[i - 1], b = seg[i];
-    const Vec2 sum = a + b;
+    if (!smooth(i)) return seg[s];
+    const Vec2 sum = seg[i - 1] + seg[i];
     const float len = std::sqrt(sum.x * sum.x + sum.y * sum.y);
     return len > 0 ? sum * (1.0f / len) : seg[s];
   };
+  auto addRing = [&](int i, int s) {
+    const auto first = uint32_t(m.vertices.size());
+    const ProfilePoint& p = profile[i];
+    const Vec2 pn = pointNormal(i, s);
+    for (int j = 0; j <= segments; ++j) {
+      const float a = 2 * kPi * float(j) / float(segments);
+      const float c = std::cos(a), sn = std::sin(a);
+      m.vertices.push_back({{p.radius * sn, p.y, p.radius * c}, {pn.x * sn, pn.y, pn.x * c}});
+    }
+    return first;
+  };
+  // The ring ending the last segment drawn, at which point.
+  int lastPoint = -1;
+  uint32_t lastRing = 0;
   for (int s = 0; s + 1 < n; ++s) {
     if (seg[s].x == 0 && seg[s].y == 0) continue;  // repeated point
-    const auto base = uint32_t(m.vertices.size());
-    for (int end = 0; end < 2; ++end) {
-      const ProfilePoint& p = profile[s + end];
-      const Vec2 pn = pointNormal(s + end, s);
-      for (int j = 0; j <= segments; ++j) {
-        const float a = 2 * kPi * float(j) / float(segments);
-        const float c = std::cos(a), sn = std::sin(a);
-        m.vertices.push_back({{p.radius * sn, p.y, p.radius * c}, {pn.x * sn, pn.y, pn.x * c}});
-      }
-    }
-    const auto ring = uint32_t(segments + 1);
+    const uint32_t bottom = lastPoint == s && smooth(s) ? lastRing : addRing(s, s);
+    const uint32_t top = addRing(s + 1, s);
+    lastPoint = s + 1;
+    lastRing = top;
+    // A ring on the axis makes one of each quad's two triangles a sliver of
+    // no area, which is left out.
     for (uint32_t j = 0; j < uint32_t(segments); ++j) {
-      const uint32_t a = base + j, b = base + j + 1, c = base + ring + j, d = base + ring + j + 1;
-      for (uint32_t i : {a, b, c, b, d, c}) m.indices.push_back(i);
+      const uint32_t a = bottom + j, b = bottom + j + 1, c = top + j, d = top + j + 1;
+      if (profile[s].radius != 0) m.indices.insert(m.indices.end(), {a, b, c});
+      if (profile[s + 1].radius != 0) m.indices.insert(m.indices.end(), {b, d, c});
     }
   }
   return finish(std::move(m));

@@ -11,10 +11,10 @@ namespace engine::shapes {
 MeshData box();                        // 1 x 1 x 1
 MeshData plane();                      // 1 x 1 on the ground, facing up
 MeshData sphere(int segments = 24);    // diameter 1
-MeshData cylinder(int segments = 24);  // diameter 1, height 1
-MeshData capsule(int segments = 24);   // diameter 0.5, height 1 with its caps
-MeshData cone(int segments = 24);      // base diameter 1, height 1, tip up
-MeshData bottle(int segments = 24);    // diameter 0.5, height 1: foot, body, shoulder, neck, cap
+MeshData cylinder(int segments = 16);  // diameter 1, height 1
+MeshData capsule(int segments = 16);   // diameter 0.5, height 1 with its caps
+MeshData cone(int segments = 16);      // base diameter 1, height 1, tip up
+MeshData bottle(int segments = 16);    // diameter 0.5, height 1: foot, body, shoulder, neck, cap
 MeshData shape(MeshShape s);
 
 // A point of a profile turned around the y axis: radius, height, and whether

@@ -15,15 +15,12 @@ class SoundClip;
 // and a source that is destroyed falls silent.
 class SoundSync {
  public:
-  // A sound source of the live scene and whether its object is active in the
-  // hierarchy.
-  struct Source {
-    SoundSource* source;
-    bool active;
-  };
-  // sources: every source of the live scene, in scene order. paused: the
-  // world's sound is paused (its voices go on, silent).
-  void update(const std::vector<Source>& sources, bool paused, AudioOut& out);
+  // heard: the sources of objects active in the hierarchy, in scene order.
+  // A source met before and not heard now is under an inactive object: it
+  // falls silent and keeps its count of plays, so a play made meanwhile is
+  // not heard late. paused: the world's sound is paused (its voices go on,
+  // silent).
+  void update(const std::vector<SoundSource*>& heard, bool paused, AudioOut& out);
   // The synthesised clip a scene clip stands for: its file's name without
   // folder or extension ("sounds/jet.wav" plays "jet"), else the asset's name.
   static std::string clipName(const SoundClip& clip);
@@ -34,9 +31,10 @@ class SoundSync {
     int plays = 0;
     int voice = 0;
     float volume = 0;
-    bool seen = false;
+    bool heard = false;
   };
   std::vector<Track> tracks_;
+  void follow(Track& t, bool active, float gain, AudioOut& out);
 };
 
 }  // namespace engine

@@ -241,8 +241,9 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   // run of one mesh is one instanced draw.
   const Frustum view(viewProj);
   auto seen = [&](const Shown& s) {
-    const Sphere bounds = placedSphere(s.draw->model, s.mesh->boundsMin(), s.mesh->boundsMax());
-    return view.seesSphere(bounds.centre, bounds.radius);
+    const Vec3 lo = s.mesh->boundsMin(), hi = s.mesh->boundsMax();
+    const Sphere bounds = placedSphere(s.draw->model, lo, hi);
+    return view.seesSphere(bounds.centre, bounds.radius) && view.seesBox(s.draw->model, lo, hi);
   };
   opaque_.clear();
   clear_.clear();

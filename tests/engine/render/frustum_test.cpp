@@ -44,6 +44,33 @@ TEST(FrustumTest, FollowsTheCameraPlacement) {
   EXPECT_FALSE(view.seesSphere({-40, 0, 0}, 0.5f));
 }
 
+TEST(FrustumTest, BoxesPassUnlessWhollyOutsideOnePlane) {
+  struct Case {
+    const char* what;
+    Mat4 model;
+    bool seen;
+  };
+  // Slabs 40 long and 1 thick: the sphere around each reaches 20 units from
+  // its centre, into the view of every one below.
+  const Vec3 slab{1, 1, 40};
+  const Case cases[] = {
+      {"a slab ahead", Mat4::trs({0, -2, 30}, Quat::identity(), slab), true},
+      {"a slab beside the view", Mat4::trs({12, -2, 10}, Quat::identity(), slab), false},
+      {"the same slab turned to reach across the view", Mat4::trs({12, -2, 10}, Quat::euler({0, 90, 0}), slab), true},
+      {"a slab under the camera, reaching from behind it into the view", Mat4::trs({0, -2, 0}, Quat::identity(), slab),
+       true},
+      {"a slab wholly behind the camera", Mat4::trs({0, -2, -21}, Quat::identity(), slab), false},
+      {"a slab above the view", Mat4::trs({0, 30, 20}, Quat::identity(), slab), false},
+  };
+  const Frustum view = portraitCamera();
+  for (const Case& c : cases) {
+    EXPECT_EQ(view.seesBox(c.model, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}), c.seen) << c.what;
+    // The box test is the tighter one: whatever it passes, the sphere passes too.
+    const Sphere s = placedSphere(c.model, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    if (c.seen) { EXPECT_TRUE(view.seesSphere(s.centre, s.radius)) << c.what; }
+  }
+}
+
 TEST(FrustumTest, PlacedSphereCoversTheScaledMovedBox) {
   // A unit box stretched 4 times along x and moved: its corners lie within the sphere.
   const Mat4 model = Mat4::trs({10, 2, -3}, Quat::euler({0, 30, 0}), {4, 1, 1});
