@@ -77,10 +77,21 @@ struct Placement {
 };
 Placement worldPlacement(const SceneObject& o);
 
-// Rotates q by the small rotation vector theta (radians), renormalised.
-Quat rotated(Quat q, Vec3 theta);
+// Rotates q by the small rotation vector theta (radians), renormalised. Here,
+// not in geometry.cpp, so that the solver's loops inline it.
+inline Quat rotated(Quat q, Vec3 theta) {
+  const Quat spin{theta.x, theta.y, theta.z, 0};
+  const Quat d = spin * q;
+  return Quat{q.x + 0.5f * d.x, q.y + 0.5f * d.y, q.z + 0.5f * d.z, q.w + 0.5f * d.w}.normalized();
+}
 
-// Unit vectors t1, t2 completing n to an orthonormal basis.
-void tangents(Vec3 n, Vec3& t1, Vec3& t2);
+// Unit vectors t1, t2 completing n to an orthonormal basis: n crossed with the
+// world axis least aligned with it, for a well-conditioned basis.
+inline void tangents(Vec3 n, Vec3& t1, Vec3& t2) {
+  const Vec3 a =
+      std::fabs(n.x) < 0.57735f ? Vec3{1, 0, 0} : (std::fabs(n.y) < 0.57735f ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
+  t1 = cross(n, a).normalized();
+  t2 = cross(n, t1);
+}
 
 }  // namespace engine::physics

@@ -183,10 +183,18 @@ void PhysicsWorld::endContacts(const Collider& c) {
   for (const Contact& k : contacts_) {
     if (!touches(k)) continue;
     if (!k.trigger && k.touching) queueEvents(pendingEnds_, EventKind::End, *k.a, *k.b, k.point, k.normal);
-    for (Collider* side : {k.a, k.b})
-      if (side->body_) side->body_->wakeUp();
+    wakeBoth(k.a, k.b);
   }
   contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), touches), contacts_.end());
+  auto near = [&](const Apart& k) { return k.a == &c || k.b == &c; };
+  for (const Apart& k : apart_)
+    if (near(k)) wakeBoth(k.a, k.b);
+  apart_.erase(std::remove_if(apart_.begin(), apart_.end(), near), apart_.end());
+}
+
+void PhysicsWorld::wakeBoth(Collider* a, Collider* b) {
+  for (Collider* side : {a, b})
+    if (side->body_) side->body_->wakeUp();
 }
 
 void PhysicsWorld::resolveBody(Collider& c) {
@@ -501,10 +509,19 @@ Vec3 PhysicsWorld::anchorIn(const Collider& c, Vec3 p) const {
   return c.body_->pose_.rotation.conjugate() * (p - c.body_->pose_.position);
 }
 
+// Beyond the speculative margin, the distance the two can close in the step.
+float PhysicsWorld::margin(const Collider& a, const Collider& b, float dt) const {
+  return kSpeculative + dt * (a.speed_ + b.speed_);
+}
+
 void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
-  const float margin = kSpeculative + dt * (k.a->speed_ + k.b->speed_);
-  k.manifold = collide(k.a->shape_, k.b->shape_, margin, k.parting);
+  k.manifold = collide(k.a->shape_, k.b->shape_, margin(*k.a, *k.b, dt), k.parting);
   if (k.manifold.count == 0 && previous && previous->manifold.count == 0) return;  // still apart: nothing to carry
+  settle(k, previous);
+}
+
+// The rest of a new manifold: the points kept, impulses carried from last step's, the frames to carry it in.
+void PhysicsWorld::settle(Contact& k, const Contact* previous) {
   const bool carry = previous && !k.trigger && dot(previous->manifold.normal, k.manifold.normal) >= 0.9f;
   Vec3 anchors[Manifold::kMaxPoints];
   auto anchorAll = [&] {
@@ -601,14 +618,41 @@ void PhysicsWorld::carry(Contact& k) const {
   wakeTouched(k);
 }
 
+// Pairs apart (no points, not touching, nothing carried) are kept aside as a
+// key and the axis that parts them: a full contact for each would be copied
+// every step for nothing.
 void PhysicsWorld::updateContacts(float dt) {
   std::swap(previous_, contacts_);
+  std::swap(apartBefore_, apart_);
   contacts_.clear();
+  apart_.clear();
   ended_.clear();
-  size_t j = 0;
+  apartEnded_.clear();
+  size_t j = 0, n = 0;
   for (const Candidate& pair : pairs_) {
     while (j < previous_.size() && previous_[j].key < pair.key) ended_.push_back(previous_[j++]);
+    while (n < apartBefore_.size() && apartBefore_[n].key < pair.key) apartEnded_.push_back(apartBefore_[n++]);
     const Contact* previous = j < previous_.size() && previous_[j].key == pair.key ? &previous_[j++] : nullptr;
+    if (!previous && n < apartBefore_.size() && apartBefore_[n].key == pair.key) {
+      Apart was = apartBefore_[n++];
+      // As a contact with no points would be: left alone at rest, and a new one once it has points.
+      if (isActive(*was.a) || isActive(*was.b)) {
+        Manifold m = collide(was.a->shape_, was.b->shape_, margin(*was.a, *was.b, dt), was.parting);
+        if (m.count > 0) {
+          Contact& k = contacts_.emplace_back();
+          k.a = was.a;
+          k.b = was.b;
+          k.key = was.key;
+          k.parting = was.parting;
+          k.trigger = k.a->trigger_ || k.b->trigger_;
+          k.manifold = m;
+          settle(k, nullptr);
+          continue;
+        }
+      }
+      apart_.push_back(was);
+      continue;
+    }
     Contact& k = previous ? contacts_.emplace_back(*previous) : contacts_.emplace_back();
     if (!previous) {
       k.a = pair.a;
@@ -619,11 +663,15 @@ void PhysicsWorld::updateContacts(float dt) {
     // Contacts between things at rest keep what they had; barely moved ones are carried along.
     if (!previous) narrowphase(k, nullptr, dt);
     else if (isActive(*k.a) || isActive(*k.b)) canCarry(k) ? carry(k) : narrowphase(k, previous, dt);
+    if (k.manifold.count == 0 && !k.touching && k.friction[0] == 0 && k.friction[1] == 0 && k.friction[2] == 0) {
+      apart_.push_back({k.key, k.a, k.b, k.parting});
+      contacts_.pop_back();
+    }
   }
   while (j < previous_.size()) ended_.push_back(previous_[j++]);
-  for (const Contact& k : ended_)
-    for (Collider* side : {k.a, k.b})
-      if (side->body_) side->body_->wakeUp();
+  while (n < apartBefore_.size()) apartEnded_.push_back(apartBefore_[n++]);
+  for (const Contact& k : ended_) wakeBoth(k.a, k.b);
+  for (const Apart& k : apartEnded_) wakeBoth(k.a, k.b);
 }
 
 // The solver works on its own copy of the bodies, index 0 standing for every

@@ -64,6 +64,12 @@ class PhysicsWorld : public System {
     Vec3 onA[4], onB[4];              // each point on each surface, in its body's frame
     Vec3 localNormal;                 // the normal in a's frame
   };
+  struct Apart {  // a pair whose bounds overlap but whose shapes are apart, with nothing to carry
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+    int parting;
+  };
   struct Candidate {  // a pair whose bounds overlap this step
     uint64_t key;
     Collider* a;  // a has the lower id
@@ -105,7 +111,10 @@ class PhysicsWorld : public System {
   void addPair(Collider* x, Collider* y);
   void sortPairs();
   void rebuildTree();
+  float margin(const Collider& a, const Collider& b, float dt) const;
   void narrowphase(Contact& contact, const Contact* previous, float dt);
+  void settle(Contact& contact, const Contact* previous);
+  void wakeBoth(Collider* a, Collider* b);
   bool canCarry(const Contact& contact) const;
   void carry(Contact& contact) const;
   void wakeTouched(const Contact& contact) const;
@@ -132,6 +141,8 @@ class PhysicsWorld : public System {
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
   std::vector<Contact> contacts_, previous_;  // sorted by key
   std::vector<Contact> ended_;                // pairs gone this step
+  std::vector<Apart> apart_, apartBefore_;    // sorted by key
+  std::vector<Apart> apartEnded_;
   std::vector<physics::SolverBody> solverBodies_, startBodies_;
   std::vector<physics::SolverContact> solverContacts_;
   std::vector<int> solverOf_;  // contact index -> solver contact index, or -1
