@@ -43,14 +43,14 @@ B boundsOf(const Mat4& m, Vec3 lo = {-0.5f, -0.5f, -0.5f}, Vec3 hi = {0.5f, 0.5f
 
 Mat4 localOf(const SceneObject& o) { return Mat4::trs(o.localPosition(), o.localRotation(), o.localScale()); }
 
-// Each node's placement in its model, from its parents' (which come first).
-std::vector<Mat4> restPlacements(const ModelData& m) {
-  std::vector<Mat4> out;
+// Each node's placement in its model, from its parents' (which come first),
+// into out.
+void restPlacements(const ModelData& m, std::vector<Mat4>& out) {
+  out.clear();
   for (const ModelNode& n : m.nodes) {
     const Mat4 local = Mat4::trs(n.rest.position, n.rest.rotation, n.rest.scale);
     out.push_back(n.parent < 0 ? local : out[size_t(n.parent)] * local);
   }
-  return out;
 }
 
 // The first object named name under root (root left out), depth first.
@@ -128,7 +128,8 @@ void SceneCollector::addMeshes(const SceneObject& o, const Mat4& model, bool run
       return;
     }
     const ModelData& file = *mesh->model;
-    const std::vector<Mat4> placed = restPlacements(file);
+    restPlacements(file, placed_);
+    const std::vector<Mat4>& placed = placed_;
     for (size_t i = 0; i < file.nodes.size(); ++i) {
       const ModelNode& n = file.nodes[i];
       if (n.mesh < 0) continue;

@@ -39,6 +39,7 @@ class SceneCollector {
   std::vector<Bounds> runner_, ground_;
   std::vector<const ParticleEmitter*> emitters_;  // of active objects, in scene order
   std::vector<SoundSource*> sounds_;
+  std::vector<Mat4> placed_;  // the nodes of the model addMeshes is at, kept to spare allocations
   MainCameraSearch camera_;
 };
 

@@ -148,22 +148,35 @@ GLuint Renderer::texture(const Texture* t) {
   return u.handle;
 }
 
+// Scene meshes read from one file each hold their own copy of it; those
+// with the same triangles share one GPU copy, so their copies are drawn in
+// one instanced draw.
 const GpuMesh& Renderer::gpuMesh(const MeshDraw& d) {
   if (d.bent >= 0 && size_t(d.bent) < bent_.size()) return bent_[size_t(d.bent)];
   if (!d.geometry) return meshes_[size_t(d.mesh)];
   FileMesh& f = fileMeshes_[d.geometry];
   if (!f.file) {
     f.file = d.file;
-    f.gpu.upload(meshDataOf(*d.geometry));
+    const ModelMesh& g = *d.geometry;
+    for (const auto& [other, known] : fileMeshes_)
+      if (known.gpu && other->indices == g.indices && other->positions == g.positions && other->normals == g.normals) {
+        f.gpu = known.gpu;
+        break;
+      }
+    if (!f.gpu) {
+      f.gpu = std::make_shared<GpuMesh>();
+      f.gpu->upload(meshDataOf(g));
+    }
   }
-  return f.gpu;
+  return *f.gpu;
 }
 
-// Meshes of files no longer drawn are let go with their GPU copies.
+// Meshes of files no longer drawn are let go, and with the last of them
+// their GPU copy.
 void Renderer::forgetModelMeshes() {
   for (auto it = fileMeshes_.begin(); it != fileMeshes_.end();)
     if (it->second.file.use_count() == 1) {
-      it->second.gpu.release();
+      if (it->second.gpu.use_count() == 1) it->second.gpu->release();
       it = fileMeshes_.erase(it);
     } else {
       ++it;
@@ -187,7 +200,7 @@ void Renderer::shutdown() {
   lit_.release();
   sprites_.release();
   for (GpuMesh& m : meshes_) m.release();
-  for (auto& [mesh, f] : fileMeshes_) f.gpu.release();
+  for (auto& [mesh, f] : fileMeshes_) f.gpu->release();  // a shared copy's second release finds nothing left
   for (GpuMesh& m : bent_) m.release();
   glDeleteBuffers(1, &instanceBuffer_);
   fontTexture_.release();
@@ -291,8 +304,8 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   glBindVertexArray(0);
 }
 
-void Renderer::addText(const std::string& text, float size, TextAlign align, const Mat4& place, Color color) {
-  for (const GlyphQuad& g : font_.layout(text, size, align).quads) {
+void Renderer::addText(const TextLayout& text, const Mat4& place, Color color) {
+  for (const GlyphQuad& g : text.quads) {
     SpriteQuad q;
     q.corner[0] = place.transformPoint({g.p0.x, g.p1.y, 0});
     q.corner[1] = place.transformPoint({g.p1.x, g.p1.y, 0});
@@ -340,10 +353,11 @@ void Renderer::drawWorldSprites(const DrawList& list, const Mat4& viewProj) {
   }
   // Labels lie in their model's x/y plane, centred on its origin.
   for (const Label3D& l : list.labels) {
-    const Vec2 size = font_.measure(l.text, l.size);
+    const TextLayout text = font_.layout(l.text, l.size, l.align);
+    const Vec2 size = text.size;
     const float left = l.align == TextAlign::Left ? 0 : l.align == TextAlign::Center ? -size.x / 2 : -size.x;
     const Mat4 place = l.model * Mat4::translation({left, size.y / 2, 0}) * Mat4::scaling({1, -1, 1});
-    addText(l.text, l.size, l.align, place, l.color);
+    addText(text, place, l.color);
   }
   sprites_.end();
   glDepthMask(GL_TRUE);
@@ -359,13 +373,13 @@ void Renderer::drawInterface(const DrawList& list, int width, int height) {
   for (const UiItem& item : list.ui) {
     const Vec2 half = (item.max - item.min) * 0.5f;
     if (item.kind == UiItem::Kind::Text) {
-      const Vec2 size = font_.measure(item.text, item.fontSize);
+      const TextLayout text = font_.layout(item.text, item.fontSize, item.align);
+      const Vec2 size = text.size;
       const float x = item.align == TextAlign::Left     ? item.min.x
                       : item.align == TextAlign::Center ? item.min.x + half.x - size.x / 2
                                                         : item.max.x - size.x;
       const float top = lerp(item.min.y + size.y, item.max.y, item.vertical);
-      addText(item.text, item.fontSize, item.align, Mat4::translation({x, top, 0}) * Mat4::scaling({1, -1, 1}),
-              item.color);
+      addText(text, Mat4::translation({x, top, 0}) * Mat4::scaling({1, -1, 1}), item.color);
       continue;
     }
     SpriteQuad q;

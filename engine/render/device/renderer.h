@@ -37,9 +37,9 @@ class Renderer : public RenderBackend {
   void drawMeshes(const DrawList& list, const Mat4& viewProj);
   void drawWorldSprites(const DrawList& list, const Mat4& viewProj);
   void drawInterface(const DrawList& list, int width, int height);
-  // Lays text out (x right, y down from its block's top left) and places it
+  // Adds laid-out text (x right, y down from its block's top left), placed
   // through place, which maps those coordinates into the batch's space.
-  void addText(const std::string& text, float size, TextAlign align, const Mat4& place, Color color);
+  void addText(const TextLayout& text, const Mat4& place, Color color);
   GLuint texture(const Texture* t);
 
   Log* log_ = nullptr;
@@ -54,7 +54,7 @@ class Renderer : public RenderBackend {
   std::array<GpuMesh, kMeshShapeCount> meshes_;
   struct FileMesh {
     std::shared_ptr<const ModelData> file;
-    GpuMesh gpu;
+    std::shared_ptr<GpuMesh> gpu;  // shared by the meshes of the same triangles
   };
   std::unordered_map<const ModelMesh*, FileMesh> fileMeshes_;
   std::vector<GpuMesh> bent_;  // this frame's bent meshes, uploaded again each frame
