@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ class Pilot {
   // solids: what solidsOnLine saw of the course when the run started, in the
   // order of where they begin along the run (min.z), and the highest surface
   // among them; passages: where the moving pieces will be.
-  bool hold(engine::World& world, const game::Player& player, const std::vector<Box>& solids, float highest,
+  bool hold(engine::World& world, const game::Player& player, std::span<const Box> solids, float highest,
             const std::vector<Box>& passages) {
     const engine::SceneObject& runner = player.object();
     const auto* capsule = runner.get<engine::CapsuleCollider>();
@@ -149,9 +150,15 @@ class Steering {
  public:
   Steering(engine::World& world, const game::Player& player)
       : solids_(solidsOnLine(world, player.object().position().x, runnerRadius(player.object()))),
-        movers_(solidMovers(world)) {
+        movers_(solidMovers(world)),
+        behind_(movers_.size(), std::numeric_limits<float>::infinity()) {
     std::stable_sort(solids_.begin(), solids_.end(), [](const Box& a, const Box& b) { return a.min.z < b.min.z; });
-    for (const Box& b : solids_) highest_ = std::max(highest_, surfaceOf(b));
+    float reach = -std::numeric_limits<float>::infinity();
+    for (const Box& b : solids_) {
+      highest_ = std::max(highest_, surfaceOf(b));
+      reach = std::isnan(b.max.z) ? std::numeric_limits<float>::infinity() : std::max(reach, b.max.z);
+      endsBy_.push_back(reach);
+    }
   }
 
   // Whether the finger should be on the screen this frame.
@@ -159,23 +166,31 @@ class Steering {
     if (world.time().timeScale <= 0) return false;
     passages_.clear();
     foresee(world, player, passages_);
-    return pilot_.hold(world, player, solids_, highest_, passages_);
+    // The boxes before the first that ends no nearer than the runner's back are all behind it.
+    const float back = player.object().position().z - runnerRadius(player.object());
+    const auto behind = std::lower_bound(endsBy_.begin(), endsBy_.end(), back) - endsBy_.begin();
+    return pilot_.hold(world, player, std::span<const Box>(solids_).subspan(size_t(behind)), highest_, passages_);
   }
   // After a continue the runner starts again from rest.
   void restart() { pilot_ = Pilot(); }
 
  private:
   // Each moving piece ahead is seen wherever it will be while the runner passes it.
-  void foresee(const engine::World& world, const game::Player& player, std::vector<Box>& seen) const {
+  void foresee(const engine::World& world, const game::Player& player, std::vector<Box>& seen) {
     constexpr double kMargin = 0.15;  // seconds before and after the passage
     constexpr int kSamples = 8;
     const Vec3 p = player.object().position();
     const float r = runnerRadius(player.object());
     const float speed = std::max(game::Player::runSpeed, 0.1f);
     const double now = world.time().time;
-    for (const Mover& m : movers_) {
+    for (size_t k = 0; k < movers_.size(); ++k) {
+      const Mover& m = movers_[k];
+      if (p.z - r > behind_[k]) continue;  // wherever it goes, it stays behind
       const Box b = boundsAt(m, now);
-      if (b.max.z < p.z - r) continue;  // passed, or gone
+      if (b.max.z < p.z - r) {  // passed, or gone
+        behind_[k] = reachOf(m, b).max.z;
+        continue;
+      }
       if (const Box all = reachOf(m, b); !b.ground && Pilot::outOfReach(world, player, all.min.z, all.max.y)) continue;
       const double arrive = now + std::max(b.min.z - (p.z + r), 0.0f) / speed - kMargin;
       const double leave = now + std::max(b.max.z - (p.z - r), 0.0f) / speed + kMargin;
@@ -187,8 +202,10 @@ class Steering {
   }
 
   std::vector<Box> solids_;                             // what stands still, so one look serves the whole run; by min.z
+  std::vector<float> endsBy_;                           // for each of solids_, the farthest max.z up to it
   float highest_ = -std::numeric_limits<float>::max();  // the highest surface of solids_
   std::vector<Mover> movers_;
+  std::vector<float> behind_;  // for each mover, once passed: the farthest z it can take its box to
   std::vector<Box> passages_;  // this frame: where the movers will be
   Pilot pilot_;
 };

@@ -127,8 +127,6 @@ class SceneObject : public Tracked {
     return c ? c->get<T>() : nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-
- private:
   // dynamic_cast<T*>(c), with the answer remembered for each concrete kind
   // (by the number attach gave it): a cast that fails walks the class tree
   // comparing type names, and the game asks objects for their components many
@@ -148,6 +146,7 @@ class SceneObject : public Tracked {
     return t;
   }
 
+ private:
   friend class World;
   void touch();  // the local transform or the parent changed: the world transforms from here down are stale
   // Bit for bit, so that -0 replaces 0 as any other change would.

@@ -155,8 +155,14 @@ void Animator::prepare() {
   if (!graph_.empty() && current_ < 0) enter(0);
 }
 
-const AnimationClip* Animator::clipOf(const State& s) const {
-  return model && model->model ? model->model->clip(s.clip) : nullptr;
+const AnimationClip* Animator::clipOf(size_t state) const {
+  if (!model || !model->model) return nullptr;
+  if (clipsFrom_ != model->model) {
+    clipsFrom_ = model->model;
+    stateClips_.clear();
+  }
+  while (stateClips_.size() <= state) stateClips_.push_back(clipsFrom_->clip(graph_[stateClips_.size()].clip));
+  return stateClips_[state];
 }
 
 void Animator::enter(int state) {
@@ -204,7 +210,7 @@ bool Animator::holds(const Transition& t) const {
   for (const Condition& c : t.conditions) {
     bool value;
     if (c.done) {
-      const AnimationClip* clip = clipOf(graph_[size_t(current_)]);
+      const AnimationClip* clip = clipOf(size_t(current_));
       value = !clip || time_ >= clip->duration;
     } else {
       if (!c.flag)  // a parameter, once set, stays in the map
@@ -235,7 +241,7 @@ void Animator::advance(float dt) {
 
 void Animator::pose() {
   const State& s = graph_[size_t(current_)];
-  const AnimationClip* clip = clipOf(s);
+  const AnimationClip* clip = clipOf(size_t(current_));
   for (auto& entry : nodes_) entry.second.target = entry.second.rest;
   if (clip) {
     const float t = clip->duration <= 0 ? 0

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Mesh;
+struct ModelData;
 
 // A character's animation state machine, declared in scene data. Each state
 // plays a clip of the model; transitions move between states when the named
@@ -108,7 +110,7 @@ class Animator : public Component {
   void prepare();
   bool holds(const Transition& t) const;
   void enter(int state);
-  const AnimationClip* clipOf(const State& s) const;
+  const AnimationClip* clipOf(size_t state) const;  // the clip a state of graph_ plays, or null
   void pose();
 
   std::map<std::string, bool> bools_;
@@ -121,7 +123,9 @@ class Animator : public Component {
   bool prepared_ = false;
   std::vector<State> graph_;
   std::vector<Transition> edges_;
-  std::map<std::string, Node> nodes_;  // by node name
+  std::map<std::string, Node> nodes_;                     // by node name
+  mutable std::shared_ptr<const ModelData> clipsFrom_;    // the model whose clips stateClips_ holds
+  mutable std::vector<const AnimationClip*> stateClips_;  // by state, looked up by name once
   const AnimationClip* boundClip_ = nullptr;
   std::vector<NodePose*> channelPoses_;   // for each channel of boundClip_, its node's target (null: none)
   std::map<std::string, NodePose> from_;  // the pose a cross-fade starts from

@@ -11,6 +11,11 @@ void Collider::onDisabled() {
   if (PhysicsWorld* physics = world().findSystem<PhysicsWorld>()) physics->remove(*this);
 }
 
+void Collider::edited() {
+  edited_ = true;
+  if (id_ != 0 && !listed_) world().system<PhysicsWorld>().unsettle(*this);
+}
+
 namespace {
 bool same(const SceneObject& o, Vec3 position, Quat rotation, Vec3 scale) {
   return position == o.localPosition() && rotation == o.localRotation() && scale == o.localScale();

@@ -27,12 +27,12 @@ class Collider : public Component {
   Vec3 center() const { return center_; }  // in the object's frame, before its scale
   void setCenter(Vec3 c) {
     center_ = c;
-    edited_ = true;
+    edited();
   }
   bool isTrigger() const { return trigger_; }  // reports entry, takes no part in the solver
   void setTrigger(bool on) {
     trigger_ = on;
-    edited_ = true;
+    edited();
   }
   Rigidbody* attachedRigidbody() const { return body_; }  // null when static or not in a world
 
@@ -48,7 +48,7 @@ class Collider : public Component {
   }
   // The shape for an object at this placement.
   virtual physics::WorldShape shapeAt(const physics::Placement& object) const = 0;
-  void edited() { edited_ = true; }
+  void edited();  // the shape or the kind changed: the world looks at it again at the next step
 
   Vec3 center_;
   bool trigger_ = false;
@@ -80,7 +80,8 @@ class Collider : public Component {
   bool touched_ = false;       // its object, or one above, moved since the last step
   bool reshaped_ = false;      // its shape relative to its body (or the world) changed in this step
   bool inTree_ = false;
-  float speed_ = 0;  // this step: how fast its surface may move, for the speculative margin
+  bool listed_ = false;  // in the world's list of colliders looked at every step (all but settled statics)
+  float speed_ = 0;      // this step: how fast its surface may move, for the speculative margin
 };
 
 }  // namespace engine

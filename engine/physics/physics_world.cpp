@@ -159,6 +159,14 @@ void PhysicsWorld::add(Collider& c) {
   resolveBody(c);
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
+  unsettle(c);
+}
+
+void PhysicsWorld::unsettle(Collider& c) {
+  if (c.listed_ || c.id_ == 0) return;
+  c.listed_ = true;
+  if (!unsettled_.empty() && unsettled_.back()->id_ > c.id_) unsettledUnsorted_ = true;
+  unsettled_.push_back(&c);
 }
 
 void PhysicsWorld::remove(Collider& c) {
@@ -171,6 +179,10 @@ void PhysicsWorld::remove(Collider& c) {
   }
   colliders_[c.slot_] = nullptr;
   holes_ = true;
+  if (c.listed_) {
+    c.listed_ = false;
+    unsettled_.erase(std::find(unsettled_.begin(), unsettled_.end(), &c));
+  }
   c.id_ = 0;
   c.body_ = nullptr;
   c.inTree_ = false;
@@ -218,6 +230,7 @@ void PhysicsWorld::resolveBody(Collider& c) {
   c.body_ = found;
   c.placed_ = c.moving_ = false;
   c.chain_.clear();
+  unsettle(c);
 }
 
 void PhysicsWorld::objectDestroyed(SceneObject& o) {
@@ -300,72 +313,89 @@ void PhysicsWorld::markTouched() {
   world_.takeMoved(moved_);
   for (SceneObject* o : moved_)
     for (const auto& comp : o->components())
-      if (auto* c = dynamic_cast<Collider*>(comp.get())) c->touched_ = true;
+      if (auto* c = SceneObject::as<Collider>(comp.get()); c && c->id_ != 0) {
+        c->touched_ = true;
+        unsettle(*c);
+      }
 }
 
+// Colliders on bodies, statics seen to move and those not yet settled, in id order.
 void PhysicsWorld::syncColliders() {
   movers_.clear();
   markTouched();
-  for (Collider* c : colliders_) {
-    c->moved_ = c->reshaped_ = false;
-    const bool touched = std::exchange(c->touched_, false);
-    if (c->edited_) {
-      c->edited_ = false;
-      if (c->wasTrigger_ != c->trigger_) endContacts(*c);  // its contacts start afresh as the other kind
-      c->wasTrigger_ = c->trigger_;
-      c->placed_ = false;
-      if (c->body_) c->body_->massDirty_ = true;
-    }
-    if (c->body_ && &c->object() != &c->body_->object() && !isAncestor(c->body_->object(), c->object()))
-      resolveBody(*c);
-    if (!c->body_ && c->placed_) {
-      const bool moved = touched && (c->selfMoved() || c->ancestorsMoved());
-      if (!moved) {
-        if (c->moving_) movers_.push_back(c);
-        continue;
-      }
-      // It may have been put under a body; with none on its object or above it stays static.
-      if (std::any_of(bodies_.begin(), bodies_.end(), [&](const Rigidbody* b) {
-            return &b->object() == &c->object() || isAncestor(b->object(), c->object());
-          }))
-        resolveBody(*c);
-    }
-    if (!c->body_) {
-      c->captureTransform();
-      c->shape_ = c->shapeAt(worldPlacement(c->object()));
-      c->object().watchMoves();
-      c->reshaped_ = true;
-      if (c->placed_) {
-        c->moved_ = true;
-        if (!c->moving_) {
-          c->moving_ = true;
-          if (c->inTree_) treeDirty_ = true;
-        }
-        movers_.push_back(c);
-      } else {
-        c->placed_ = true;
-        treeDirty_ = true;
-      }
-      continue;
-    }
-    movers_.push_back(c);
-    Rigidbody& b = *c->body_;
-    if (b.asleep_ && c->placed_) continue;
-    Placement rel{Vec3{}, Quat{}, b.pose_.scale};
-    if (&c->object() != &b.object()) {
-      const Placement mine = worldPlacement(c->object());
-      const Quat inv = b.written_.rotation.conjugate();
-      rel = {inv * (mine.position - b.written_.position), inv * mine.rotation, mine.scale};
-    }
-    const WorldShape local = c->shapeAt(rel);
-    if (!c->placed_ || !(local == c->local_)) {
-      c->local_ = local;
-      c->placed_ = true;
-      c->reshaped_ = true;
-      b.massDirty_ = true;
-    }
-    c->shape_ = placedShape(c->local_, b.pose_);
+  if (std::exchange(unsettledUnsorted_, false))
+    std::sort(unsettled_.begin(), unsettled_.end(),
+              [](const Collider* x, const Collider* y) { return x->id_ < y->id_; });
+  size_t kept = 0;
+  for (Collider* c : unsettled_) {
+    if (syncCollider(c)) c->listed_ = false;
+    else unsettled_[kept++] = c;
   }
+  unsettled_.resize(kept);
+}
+
+// One collider's shape for this step; true when it is a static one that stands
+// where it was and so may be left alone from now on.
+bool PhysicsWorld::syncCollider(Collider* c) {
+  c->moved_ = c->reshaped_ = false;
+  const bool touched = std::exchange(c->touched_, false);
+  if (c->edited_) {
+    c->edited_ = false;
+    if (c->wasTrigger_ != c->trigger_) endContacts(*c);  // its contacts start afresh as the other kind
+    c->wasTrigger_ = c->trigger_;
+    c->placed_ = false;
+    if (c->body_) c->body_->massDirty_ = true;
+  }
+  if (c->body_ && &c->object() != &c->body_->object() && !isAncestor(c->body_->object(), c->object())) resolveBody(*c);
+  if (!c->body_ && c->placed_) {
+    const bool moved = touched && (c->selfMoved() || c->ancestorsMoved());
+    if (!moved) {
+      if (!c->moving_) return true;
+      movers_.push_back(c);
+      return false;
+    }
+    // It may have been put under a body; with none on its object or above it stays static.
+    if (std::any_of(bodies_.begin(), bodies_.end(), [&](const Rigidbody* b) {
+          return &b->object() == &c->object() || isAncestor(b->object(), c->object());
+        }))
+      resolveBody(*c);
+  }
+  if (!c->body_) {
+    c->captureTransform();
+    c->shape_ = c->shapeAt(worldPlacement(c->object()));
+    c->object().watchMoves();
+    c->reshaped_ = true;
+    if (c->placed_) {
+      c->moved_ = true;
+      if (!c->moving_) {
+        c->moving_ = true;
+        if (c->inTree_) treeDirty_ = true;
+      }
+      movers_.push_back(c);
+    } else {
+      c->placed_ = true;
+      treeDirty_ = true;
+    }
+    return false;
+  }
+  movers_.push_back(c);
+  Rigidbody& b = *c->body_;
+  if (b.asleep_ && c->placed_) return false;
+  Placement rel{Vec3{}, Quat{}, b.pose_.scale};
+  if (&c->object() != &b.object()) {
+    const Placement mine = worldPlacement(c->object());
+    const Quat inv = b.written_.rotation.conjugate();
+    rel = {inv * (mine.position - b.written_.position), inv * mine.rotation, mine.scale};
+  }
+  const WorldShape local = c->shapeAt(rel);
+  if (!c->placed_ || !(local == c->local_)) {
+    c->local_ = local;
+    c->placed_ = true;
+    c->reshaped_ = true;
+    b.massDirty_ = true;
+  }
+  c->shape_ = placedShape(c->local_, b.pose_);
+  return false;
 }
 
 void PhysicsWorld::updateMass() {

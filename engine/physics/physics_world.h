@@ -42,6 +42,9 @@ class PhysicsWorld : public System {
   void remove(Rigidbody& body);
   void add(Collider& collider);
   void remove(Collider& collider);
+  // A settled static collider (placed and never seen to move) is left alone by
+  // the steps until its object moves, its shape or kind is edited or it gains a body.
+  void unsettle(Collider& collider);
 
  private:
   enum class EventKind { Begin, Persist, End, TriggerEntered };
@@ -87,6 +90,7 @@ class PhysicsWorld : public System {
   void syncBodies(float dt);
   void markTouched();
   void syncColliders();
+  bool syncCollider(Collider* c);
   void updateMass();
   void integrateForces(float dt);
   void findPairs(float dt);
@@ -134,7 +138,9 @@ class PhysicsWorld : public System {
   physics::StaticTree tree_;
   std::vector<physics::Proxy> treeProxies_;  // room for the next rebuild
   std::vector<SceneObject*> moved_;          // objects of static colliders that the world noted as moved
-  std::vector<Collider*> movers_;            // this step: colliders on bodies and statics that have moved
+  std::vector<Collider*> unsettled_;         // the colliders each step looks at, by ascending id once sorted
+  bool unsettledUnsorted_ = false;
+  std::vector<Collider*> movers_;  // this step: colliders on bodies and statics that have moved
   std::vector<physics::Proxy> moving_;
   std::vector<Candidate> pairs_, sortedPairs_;  // the second: room for sorting
   physics::Sweep sweep_;

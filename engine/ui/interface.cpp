@@ -63,7 +63,7 @@ std::vector<Graphic*> Interface::raycast(Vec2 point) const {
     const RectTransform* rect = o.get<RectTransform>();
     if (rect && rect->containsScreenPoint(point)) {
       for (const auto& c : o.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+        auto* g = SceneObject::as<Graphic>(c.get());
         if (g && g->raycastTarget && g->isActiveAndEnabled()) {
           hits.push_back(g);
           break;
@@ -81,40 +81,45 @@ Button* Interface::pressedButton() const { return pressed_.get(); }
 
 bool Interface::isPointerOverInterface() const { return !raycast(world_.input().pointerPosition()).empty(); }
 
-Button* Interface::buttonAt(Vec2 point) const {
-  const auto hits = raycast(point);
+namespace {
+
+// The first active and enabled T on the front hit's object or above it, within its canvas.
+template <class T>
+T* reached(const std::vector<Graphic*>& hits) {
   if (hits.empty()) return nullptr;
   for (SceneObject* o = &hits.front()->object(); o; o = o->parent()) {
-    if (Button* b = o->get<Button>(); b && b->isActiveAndEnabled()) return b;
+    if (T* t = o->get<T>(); t && t->isActiveAndEnabled()) return t;
     if (o->get<Canvas>()) break;
   }
   return nullptr;
 }
 
-PressEvents* Interface::pressEventsAt(Vec2 point) const {
-  const auto hits = raycast(point);
-  if (hits.empty()) return nullptr;
-  for (SceneObject* o = &hits.front()->object(); o; o = o->parent()) {
-    if (PressEvents* p = o->get<PressEvents>(); p && p->isActiveAndEnabled()) return p;
-    if (o->get<Canvas>()) break;
-  }
-  return nullptr;
-}
+}  // namespace
+
+Button* Interface::buttonAt(Vec2 point) const { return reached<Button>(raycast(point)); }
+
+PressEvents* Interface::pressEventsAt(Vec2 point) const { return reached<PressEvents>(raycast(point)); }
 
 void Interface::frameStart() {
   layout();
   const Input& in = world_.input();
+  std::vector<Graphic*> hits;  // under a press, until a callback may have changed what is there
   if (in.pointerDown()) {
-    held_ = pressEventsAt(in.pointerPosition());
-    if (held_) held_->press();
+    hits = raycast(in.pointerPosition());
+    held_ = reached<PressEvents>(hits);
+    if (held_) {
+      held_->press();
+      hits = raycast(in.pointerPosition());
+    }
   }
   if (in.pointerUp() && held_) {
     PressEvents* p = held_.get();
     held_ = nullptr;
     p->release();
+    if (in.pointerDown()) hits = raycast(in.pointerPosition());
   }
   if (in.pointerDown()) {
-    Button* b = buttonAt(in.pointerPosition());
+    Button* b = reached<Button>(hits);
     if (b && !b->interactable) b = nullptr;
     pressed_ = b;
     if (b) b->pressed_ = true;

@@ -51,13 +51,14 @@ void Slider::showValue() {
   if (!fill) return;
   const float n = normalizedValue();
   switch (direction) {
-    case SliderDirection::LeftToRight: fill->setAnchors({0, 0}, {n, 1}); break;
-    case SliderDirection::RightToLeft: fill->setAnchors({1 - n, 0}, {1, 1}); break;
-    case SliderDirection::BottomToTop: fill->setAnchors({0, 0}, {1, n}); break;
-    case SliderDirection::TopToBottom: fill->setAnchors({0, 1 - n}, {1, 1}); break;
+    case SliderDirection::LeftToRight: fill->anchorMin = {0, 0}, fill->anchorMax = {n, 1}; break;
+    case SliderDirection::RightToLeft: fill->anchorMin = {1 - n, 0}, fill->anchorMax = {1, 1}; break;
+    case SliderDirection::BottomToTop: fill->anchorMin = {0, 0}, fill->anchorMax = {1, n}; break;
+    case SliderDirection::TopToBottom: fill->anchorMin = {0, 1 - n}, fill->anchorMax = {1, 1}; break;
   }
   // The fill covers exactly its part of the slider: an offset left from the
-  // layout would make it grow from the middle and run past the frame.
+  // layout would make it grow from the middle and run past the frame. (So the
+  // anchored position setAnchors would keep is not worked out at all.)
   fill->setAnchoredPosition({0, 0});
 }
 

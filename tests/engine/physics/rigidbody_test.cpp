@@ -138,7 +138,8 @@ TEST_F(RigidbodyTest, KinematicBodyMovedByItsTransformPushesDynamicBodies) {
 
 // Colliders follow their objects: a static box moved away drops what rested on it, even asleep.
 // A static collider moves with whatever moves it: its own transform, the
-// container above it, or a new parent. What rested on it wakes and follows.
+// container above it, or a new parent; and it takes a new size or centre
+// however long it has stood still. What rested on it wakes and follows.
 TEST_F(RigidbodyTest, MovingAStaticColliderMovesItsShapeAndWakesWhatRestedOnIt) {
   struct Case {
     const char* name;
@@ -170,6 +171,16 @@ TEST_F(RigidbodyTest, MovingAStaticColliderMovesItsShapeAndWakesWhatRestedOnIt) 
          SceneObject* low = level.world().create("low");
          low->setPosition({0, -3, 0});
          shelf.setParent(low, false);
+       },
+       -2},
+      {"own size",
+       [](SceneObject&, SceneObject& shelf) {
+         shelf.get<BoxCollider>()->setSize({2, 0.5f, 2});
+       },
+       0.75f},
+      {"own centre",
+       [](SceneObject&, SceneObject& shelf) {
+         shelf.get<BoxCollider>()->setCenter({0, -3, 0});
        },
        -2},
   };
