@@ -3,19 +3,14 @@
 #include "engine/core/world.h"
 #include "engine/services/document_remote_config.h"
 #include "engine/services/http.h"
+#include "engine/services/image_decoder.h"
 #include "engine/services/simulated_ads.h"
 #include "engine/services/simulated_review.h"
 #include "engine/services/url_opener.h"
 
 namespace app {
 
-std::string defaultRemoteConfig() {
-#if FIZZ_WEB
-  return "remote_config.json";
-#else
-  return std::string(FIZZ_ASSETS) + "/remote_config.json";
-#endif
-}
+std::string defaultRemoteConfig() { return std::string(FIZZ_ASSETS) + "/remote_config.json"; }
 
 GameServices::GameServices(engine::World& world, const ServiceSettings& settings)
     : ads_(world.system<engine::SimulatedAds>()) {
@@ -23,8 +18,10 @@ GameServices::GameServices(engine::World& world, const ServiceSettings& settings
   world.services().set<engine::AdsService>(&ads_);
   world.services().set<engine::ReviewService>(&world.system<engine::SimulatedReview>());
   http_ = makeHttp();
+  decoder_ = makeImageDecoder();
   opener_ = makeUrlOpener(world);
   world.services().set<engine::Http>(http_.get());
+  world.services().set<engine::ImageDecoder>(decoder_.get());
   world.services().set<engine::UrlOpener>(opener_.get());
   if (!settings.remoteConfig.empty()) {
     remote_ = std::make_unique<engine::DocumentRemoteConfig>(world, http_.get(), settings.remoteConfig);

@@ -1,13 +1,14 @@
 #pragma once
 // The services a world gets in every build: the simulated ads network and
-// store review, HTTP, opening links, and remote configuration read from a
-// document. Analytics and the vibrator stay with each entry point.
+// store review, HTTP, decoding downloaded pictures, opening links, and remote
+// configuration read from a document. Analytics and the vibrator stay with each entry point.
 #include <memory>
 #include <string>
 
 namespace engine {
 class World;
 class Http;
+class ImageDecoder;
 class UrlOpener;
 class DocumentRemoteConfig;
 class SimulatedAds;
@@ -20,12 +21,14 @@ struct ServiceSettings {
   std::string remoteConfig;  // a file or http(s) address; empty: no remote configuration
 };
 
-// Where the desktop and web builds read remote configuration unless told
-// otherwise: the document among the assets, or the one served beside the page.
+// Where the desktop build reads remote configuration unless told otherwise:
+// the document among the assets (the page fetches the one served beside it).
 std::string defaultRemoteConfig();
 
-// The HTTP and the link opener of this build (each build has its own file).
+// The HTTP, the picture decoder and the link opener of this build (each build
+// has its own file).
 std::unique_ptr<engine::Http> makeHttp();
+std::unique_ptr<engine::ImageDecoder> makeImageDecoder();
 std::unique_ptr<engine::UrlOpener> makeUrlOpener(engine::World& world);
 
 // Sets the services on the world, which must outlive this object.
@@ -42,6 +45,7 @@ class GameServices {
  private:
   engine::SimulatedAds& ads_;
   std::unique_ptr<engine::Http> http_;
+  std::unique_ptr<engine::ImageDecoder> decoder_;
   std::unique_ptr<engine::UrlOpener> opener_;
   std::unique_ptr<engine::DocumentRemoteConfig> remote_;
 };

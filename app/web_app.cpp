@@ -14,12 +14,14 @@
 #include "app/world_setup.h"
 #include "engine/core/json.h"
 #include "engine/media/animator.h"
+#include "engine/media/texture.h"
 #include "engine/render/device/audio_device.h"
 #include "engine/render/device/renderer.h"
 #include "engine/render/runtime.h"
 #include "engine/services/simulated_ads.h"
 #include "engine/ui/button.h"
 #include "engine/ui/interface.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/economy/Store.h"
@@ -27,6 +29,7 @@
 #include "game/input/TouchDebugView.h"
 #include "game/level/LevelGenerator.h"
 #include "game/runner/Player.h"
+#include "game/services/LocalAdConfig.h"
 #include "game/spawner_mode/Menu.h"
 #include "game/spawner_mode/PlayerController.h"
 #include "platform/web/web_analytics.h"
@@ -148,6 +151,14 @@ std::string stateJson(engine::World& world) {
                     {"fullScreen", ads->fullScreenUp()},
                     {"rewarded", ads->rewardedUp()},
                     {"closable", ads->closable()}};
+  // The downloaded cross-promotion picture: its size and its bottom-left pixel.
+  if (const auto* promo = world.findFirst<game::LocalAdConfig>();
+      promo && promo->ad_video && promo->ad_video->texture) {
+    const engine::Texture& t = *promo->ad_video->texture;
+    engine::Json corner = engine::Json::array();
+    for (size_t i = 0; i < 4 && i < t.pixels.size(); ++i) corner.push_back(t.pixels.at(i));
+    state["promoPicture"] = {{"width", t.width}, {"height", t.height}, {"bottomLeft", corner}};
+  }
   if (const auto* touches = world.findFirst<game::TouchDebugView>())
     state["touchDebug"] = {
         {"fingersDown", touches->fingersDown}, {"mostFingers", touches->mostFingers}, {"events", touches->events}};
@@ -188,6 +199,29 @@ engine::Runtime& pageRuntime() {
   return runtime;
 }
 
+// The full address of a file served beside the page, copied into out when it
+// fits; returns its length.
+// clang-format off
+EM_JS(int, addressBesidePage, (const char* file, char* out, int capacity), {
+  var address = new URL(UTF8ToString(file), location.href).href;
+  stringToUTF8(address, out, capacity);
+  return lengthBytesUTF8(address);
+});
+// clang-format on
+
+// The remote configuration is the document served beside the page, fetched
+// by its full address (the preloaded files leave it out).
+std::string remoteConfigAddress() {
+  std::string address(256, '\0');
+  int length = addressBesidePage("remote_config.json", address.data(), int(address.size()));
+  if (length >= int(address.size())) {
+    address.resize(size_t(length) + 1);
+    length = addressBesidePage("remote_config.json", address.data(), int(address.size()));
+  }
+  address.resize(size_t(length));
+  return address;
+}
+
 // "?ads=fail" on the page's address makes the ads network fail every load and show.
 bool adsFail() {
   // clang-format off
@@ -216,7 +250,7 @@ int runWebApp(const Options& options) {
   static platform::WebAnalytics analytics;
   setup.analyticsSink = &analytics;
   if (!setup.apply(runtime.world())) return 2;
-  static GameServices services(runtime.world(), {adsFail(), defaultRemoteConfig()});
+  static GameServices services(runtime.world(), {adsFail(), remoteConfigAddress()});
   runtime.init([](engine::World& world) {
     startGameAt(world, spawnerMode() ? kSpawnerModeScene : "");
     showTouchesWhenAsked(world);

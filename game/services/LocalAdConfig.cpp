@@ -8,7 +8,7 @@
 #include "engine/media/texture.h"
 #include "engine/services/frame_queue.h"
 #include "engine/services/http.h"
-#include "engine/services/image_decode.h"
+#include "engine/services/image_decoder.h"
 #include "engine/ui/raw_image.h"
 #include "game/services/InstallAdApp.h"
 #include "game/services/RemoteAdConfiguration.h"
@@ -63,12 +63,25 @@ engine::Sequence LocalAdConfig::DownloadImage(std::string MediaUrl) {
     world().log().write(engine::describeFailure(request, response));
     co_return;
   }
-  if (!downloaded_) downloaded_ = world().assets().add<engine::Texture>("CrossPromotion:" + object().path());
-  std::string why;
-  if (!engine::decodeImage(response.body, *downloaded_, why)) {
-    world().log().write(MediaUrl + ": " + why);
+  engine::ImageDecoder* decoder = world().services().get<engine::ImageDecoder>();
+  if (!decoder) {
+    world().log().write(MediaUrl + ": no image decoder in this build");
     co_return;
   }
+  auto image = std::make_shared<std::optional<engine::DecodedImage>>();
+  decoder->decode(response.body, [image](engine::DecodedImage decoded) { *image = std::move(decoded); });
+  const std::function<bool()> decoded = [image] { return image->has_value(); };
+  co_await engine::waitUntil(decoded);
+  engine::DecodedImage& picture = **image;
+  if (!picture.error.empty()) {
+    world().log().write(MediaUrl + ": " + picture.error);
+    co_return;
+  }
+  if (!downloaded_) downloaded_ = world().assets().add<engine::Texture>("CrossPromotion:" + object().path());
+  downloaded_->width = picture.width;
+  downloaded_->height = picture.height;
+  downloaded_->pixels = std::move(picture.pixels);
+  ++downloaded_->version;
   if (ad_video) ad_video->texture = downloaded_;
 }
 

@@ -12,4 +12,5 @@ if [ ! -d node_modules/playwright-core ]; then
 fi
 node tests/platform/web_test.js build/web/site build/test-shots
 node tests/platform/web_tabs_test.js build/web/site
+node tests/platform/web_picture_test.js build/web/site
 node tests/platform/web_timing.js build/web/site

@@ -2,6 +2,7 @@
 
 #include "engine/media/texture.h"
 #include "engine/services/http.h"
+#include "engine/services/stb_image_decoder.h"
 #include "engine/services/url_opener.h"
 #include "engine/ui/raw_image.h"
 #include "game/services/InstallAdApp.h"
@@ -127,6 +128,7 @@ const unsigned char kPng[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x
 
 struct CrossPromotionTest : ServicesTest {
   ScriptedHttp http;
+  engine::StbImageDecoder decoder;
   engine::RecordingUrlOpener opener;
   engine::SceneObject* panel = nullptr;
   engine::RawImage* picture = nullptr;
@@ -136,6 +138,7 @@ struct CrossPromotionTest : ServicesTest {
   void SetUp() override {
     ServicesTest::SetUp();
     world.services().set<engine::Http>(&http);
+    world.services().set<engine::ImageDecoder>(&decoder);
     world.services().set<engine::UrlOpener>(&opener);
     http.response.status = 200;
     http.response.body.assign(reinterpret_cast<const char*>(kPng), sizeof kPng);
