@@ -186,6 +186,9 @@ class Steering {
     for (size_t k = 0; k < movers_.size(); ++k) {
       const Mover& m = movers_[k];
       if (p.z - r > behind_[k]) continue;  // wherever it goes, it stays behind
+      if (const auto fixed = fixedReachOf(m);
+          fixed && !fixed->ground && Pilot::outOfReach(world, player, fixed->min.z, fixed->max.y))
+        continue;  // as below, without working out where it is now
       const Box b = boundsAt(m, now);
       if (b.max.z < p.z - r) {  // passed, or gone
         behind_[k] = reachOf(m, b).max.z;

@@ -4,8 +4,6 @@
 #include "engine/media/material.h"
 #include "engine/media/mesh_renderer.h"
 #include "game/level/GetScorePlataform.h"
-#include "game/level/LevelGenerator.h"
-#include "game/runner/Player.h"
 
 namespace game {
 
@@ -37,18 +35,11 @@ void GenerateScoreRoad::generate() {
     return;
   }
   const engine::SceneObject& plate = *plateTemplate.get();
-  // The runner and the level controller the plates report to, looked for once for the whole road.
-  Player* runner = world().findFirst<Player>();
-  LevelGenerator* level = world().findFirst<LevelGenerator>();
   for (int k = 1; k <= amount; ++k) {
     const engine::Vec3 base = k == 1 ? origin->position() : lastPos;
     engine::SceneObject* clone =
         world().clone(plate, base + engine::Vec3(0, verticalDistance, horizontalDistance), plate.rotation());
-    if (auto* score = clone->get<GetScorePlataform>()) {
-      score->setScore(k);
-      score->player = runner;
-      score->levelGenerator = level;
-    }
+    if (auto* score = clone->get<GetScorePlataform>()) score->setScore(k);
     if (auto* renderer = clone->getInChild<engine::MeshRenderer>(0)) renderer->material = color1;
     clone->setLocalScale(engine::Vec3(7.549157f, 1.8f, 2.928667f));  // the plate's size, whatever the template's
     lastPos = clone->position();

@@ -37,8 +37,8 @@ void GetScorePlataform::setScore(int score) {
 #pragma GCC diagnostic pop
 
 void GetScorePlataform::onFirstFrame() {
-  if (!player) player = world().findFirst<Player>();
-  if (!levelGenerator) levelGenerator = world().findFirst<LevelGenerator>();
+  player = world().findFirst<Player>();
+  levelGenerator = world().findFirst<LevelGenerator>();
   Audio = object().get<engine::SoundSource>();
 }
 

@@ -22,10 +22,10 @@ class GetScorePlataform : public engine::Component {
 
   engine::Ref<engine::SceneObject> start;            // the trigger line: passed once the runner's z is beyond it
   engine::Ref<engine::Text> text;                    // "X" and the plate's number
-  engine::Ref<game::Player> player;                  // given by the road, else found on the first frame
+  engine::Ref<game::Player> player;                  // found on the first frame
   engine::Material* color2 = nullptr;                // a passed plate
   int m_Score = 0;                                   // the plate's number, from 1
-  engine::Ref<game::LevelGenerator> levelGenerator;  // the same
+  engine::Ref<game::LevelGenerator> levelGenerator;  // found on the first frame
   engine::Ref<engine::SoundSource> Audio;            // on the plate's own object, found on the first frame
   bool changed = false;                              // already passed
 
