@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -15,9 +16,9 @@ class World;
 // What a contact callback is told about the other side.
 struct Collision {
   SceneObject* other = nullptr;  // the other collider's object
-  std::string otherTag;
-  Vec3 point;   // a contact point, world space
-  Vec3 normal;  // pointing from the other collider towards this one
+  std::string_view otherTag;     // the other object's tag, valid while the callback runs
+  Vec3 point;                    // a contact point, world space
+  Vec3 normal;                   // pointing from the other collider towards this one
 };
 
 // A behaviour on a scene object. The world calls the callbacks at the moments

@@ -47,7 +47,7 @@ class ContactLog : public Component {
   void onCollisionEnd(const Collision& c) override { note("end", c); }
   void onTriggerEntered(const Collision& c) override { note("trigger", c); }
   void note(const char* what, const Collision& c) {
-    events.push_back(std::string(what) + ":" + c.otherTag);
+    events.push_back(std::string(what) + ":" + std::string(c.otherTag));
     last = c;
   }
   // The words with repeats folded: "begin:Ground persist:Ground*3 end:Ground",
