@@ -534,11 +534,6 @@ void PhysicsWorld::sortPairs() {
   }
 }
 
-Vec3 PhysicsWorld::anchorIn(const Collider& c, Vec3 p) const {
-  if (!c.body_) return p;
-  return c.body_->pose_.rotation.conjugate() * (p - c.body_->pose_.position);
-}
-
 // Beyond the speculative margin, the distance the two can close in the step.
 float PhysicsWorld::margin(const Collider& a, const Collider& b, float dt) const {
   return kSpeculative + dt * (a.speed_ + b.speed_);
@@ -553,9 +548,15 @@ void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
 // The rest of a new manifold: the points kept, impulses carried from last step's, the frames to carry it in.
 void PhysicsWorld::settle(Contact& k, const Contact* previous) {
   const bool carry = previous && !k.trigger && dot(previous->manifold.normal, k.manifold.normal) >= 0.9f;
+  const Placement still;
+  k.fromA = k.a->body_ ? k.a->body_->pose_ : still;
+  k.fromB = k.b->body_ ? k.b->body_->pose_ : still;
+  // Into each body's frame by the transposed rotation, worked out once for every point.
+  const Mat3 rotA = Mat3::rotation(k.fromA.rotation), rotB = Mat3::rotation(k.fromB.rotation);
   Vec3 anchors[Manifold::kMaxPoints];
   auto anchorAll = [&] {
-    for (int i = 0; i < k.manifold.count; ++i) anchors[i] = anchorIn(*k.a, k.manifold.points[i].position);
+    for (int i = 0; i < k.manifold.count; ++i)
+      anchors[i] = rotA.transposedTimes(k.manifold.points[i].position - k.fromA.position);
   };
   if (carry || k.manifold.count <= 4) anchorAll();  // else only the four kept need them
   // The nearest not-yet-taken point of `from` to each point of `to`, within the match distance.
@@ -576,7 +577,7 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous) {
   };
   if (k.manifold.count > 4) {
     // Keep the points nearest last step's, so that impulses carry over.
-    int keep[4], kept = 0;
+    int keep[4] = {}, kept = 0;
     if (carry) {
       int nearest[4];
       match(anchors, k.manifold.count, previous->anchors, previous->manifold.count, nearest);
@@ -594,16 +595,12 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous) {
     if (carry && from[i] >= 0) impulses[i] = previous->impulses[from[i]];
   }
   std::copy(impulses, impulses + 4, k.impulses);
-  const Placement still;
-  k.fromA = k.a->body_ ? k.a->body_->pose_ : still;
-  k.fromB = k.b->body_ ? k.b->body_->pose_ : still;
-  const Quat toA = k.fromA.rotation.conjugate(), toB = k.fromB.rotation.conjugate();
-  k.localNormal = toA * k.manifold.normal;
+  k.localNormal = rotA.transposedTimes(k.manifold.normal);
   for (int i = 0; i < k.manifold.count; ++i) {
     const ContactPoint& p = k.manifold.points[i];
     const Vec3 half = k.manifold.normal * (p.separation * 0.5f);
-    k.onA[i] = toA * (p.position - half - k.fromA.position);
-    k.onB[i] = toB * (p.position + half - k.fromB.position);
+    k.onA[i] = rotA.transposedTimes(p.position - half - k.fromA.position);
+    k.onB[i] = rotB.transposedTimes(p.position + half - k.fromB.position);
   }
   // Friction carries over while the contact keeps its direction.
   if (!carry) std::fill(k.friction, k.friction + 3, 0.0f);
@@ -636,12 +633,13 @@ void PhysicsWorld::carry(Contact& k) const {
   const Placement still;
   const Placement& pa = k.a->body_ ? k.a->body_->pose_ : still;
   const Placement& pb = k.b->body_ ? k.b->body_->pose_ : still;
+  const Mat3 rotA = Mat3::rotation(pa.rotation), rotB = Mat3::rotation(pb.rotation);
   Manifold& m = k.manifold;
-  m.normal = pa.rotation * k.localNormal;
+  m.normal = rotA * k.localNormal;
   for (int i = 0; i < m.count; ++i) {
-    const Vec3 onA = pa.position + pa.rotation * k.onA[i], onB = pb.position + pb.rotation * k.onB[i];
+    const Vec3 onA = pa.position + rotA * k.onA[i], onB = pb.position + rotB * k.onB[i];
     m.points[i] = {(onA + onB) * 0.5f, dot(onB - onA, m.normal)};
-    k.anchors[i] = anchorIn(*k.a, m.points[i].position);
+    k.anchors[i] = rotA.transposedTimes(m.points[i].position - pa.position);
   }
   k.point = m.points[deepest(m)].position;
   k.normal = m.normal;

@@ -122,7 +122,6 @@ class PhysicsWorld : public System {
   bool canCarry(const Contact& contact) const;
   void carry(Contact& contact) const;
   void wakeTouched(const Contact& contact) const;
-  Vec3 anchorIn(const Collider& c, Vec3 world) const;
   void queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
                    Vec3 normal) const;
   void endContacts(const Collider& c);
