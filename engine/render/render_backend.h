@@ -10,6 +10,9 @@ class Log;
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
+  // Starts what the GPU can work on while the world loads (compiling the
+  // programs), with the context current; init() finishes it.
+  virtual void prepare() {}
   // False (after logging) when it cannot draw; the game runs on regardless.
   virtual bool init(Log& log) = 0;
   virtual void draw(const DrawList& list, int width, int height) = 0;

@@ -5,6 +5,7 @@
 namespace engine {
 
 void Runtime::init(const Setup& setup) {
+  renderer_.prepare();
   if (setup) setup(world_);
   renderer_.init(world_.log());
 }

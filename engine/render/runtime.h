@@ -24,7 +24,8 @@ class Runtime {
   Runtime(RenderBackend& renderer, AudioBackend& audio) : renderer_(renderer), audio_(audio) {}
 
   // Needs the renderer's context current. setup fills the world (scenes,
-  // services) before the renderer starts, so its log lines show.
+  // services) before the renderer starts, so its log lines show; the GPU
+  // compiles the renderer's programs meanwhile.
   void init(const Setup& setup);
   // Runs before each world frame, after the backend's input is sampled: a
   // scripted run steers the pointer through it.

@@ -113,13 +113,17 @@ bool Renderer::init(Log& log) {
   return ready_;
 }
 
+void Renderer::prepare() {
+  lit_.start(kLitVertex, kLitFragment,
+             {"a_pos", "a_normal", "a_model0", "a_model1", "a_model2", "a_model3", "a_normalMat0", "a_normalMat1",
+              "a_normalMat2", "a_color"});
+  sprites_.prepare();
+  glFlush();  // the GPU starts on them now, not at the first frame's end
+}
+
 bool Renderer::buildGpu() {
-  if (!lit_.build("lit", kLitVertex, kLitFragment,
-                  {"a_pos", "a_normal", "a_model0", "a_model1", "a_model2", "a_model3", "a_normalMat0", "a_normalMat1",
-                   "a_normalMat2", "a_color"},
-                  *log_) ||
-      !sprites_.init(*log_))
-    return false;
+  if (!lit_.started()) prepare();  // a context that came back
+  if (!lit_.finish("lit", *log_) || !sprites_.init(*log_)) return false;
   uViewProj_ = lit_.uniform("u_viewProj");
   uLightDir_ = lit_.uniform("u_lightDir");
   uLight_ = lit_.uniform("u_light");

@@ -21,7 +21,8 @@ class Texture;
 // the CPU, so a lost context comes back whole.
 class Renderer : public RenderBackend {
  public:
-  // Needs a current context. False (after logging) when it cannot draw.
+  // Need a current context. init() is false (after logging) when it cannot draw.
+  void prepare() override;
   bool init(Log& log) override;
   void draw(const DrawList& list, int width, int height) override;
   void shutdown() override;

@@ -8,50 +8,55 @@ namespace engine {
 
 namespace {
 
-GLuint compile(GLenum stage, const char* source, const char* name, Log& log) {
+GLuint compile(GLenum stage, const char* source) {
   const GLuint s = glCreateShader(stage);
   const char* parts[] = {gl::kShaderHeader, source};
   glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
+  return s;
+}
+
+// False (after logging why) when the stage did not compile.
+bool compiled(GLuint s, const char* name, Log& log) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char info[1024] = {};
-    glGetShaderInfoLog(s, sizeof info, nullptr, info);
-    log.write(std::string("render: shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
-              " does not compile: " + info);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  if (ok) return true;
+  GLint stage = 0;
+  glGetShaderiv(s, GL_SHADER_TYPE, &stage);
+  char info[1024] = {};
+  glGetShaderInfoLog(s, sizeof info, nullptr, info);
+  log.write(std::string("render: shader ") + name + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+            " does not compile: " + info);
+  return false;
 }
 
 }  // namespace
 
-bool Shader::build(const char* name, const char* vertex, const char* fragment,
-                   std::initializer_list<const char*> attributes, Log& log) {
+void Shader::start(const char* vertex, const char* fragment, std::initializer_list<const char*> attributes) {
   release();
-  const GLuint vs = compile(GL_VERTEX_SHADER, vertex, name, log);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, name, log);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return false;
-  }
+  vertex_ = compile(GL_VERTEX_SHADER, vertex);
+  fragment_ = compile(GL_FRAGMENT_SHADER, fragment);
   program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
+  glAttachShader(program_, vertex_);
+  glAttachShader(program_, fragment_);
   GLuint index = 0;
   for (const char* a : attributes) glBindAttribLocation(program_, index++, a);
   glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+}
+
+bool Shader::finish(const char* name, Log& log) {
+  const bool stagesCompiled = compiled(vertex_, name, log) && compiled(fragment_, name, log);
+  glDeleteShader(vertex_);
+  glDeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
   GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (stagesCompiled) glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char info[1024] = {};
-    glGetProgramInfoLog(program_, sizeof info, nullptr, info);
-    log.write(std::string("render: shader ") + name + " does not link: " + info);
+    if (stagesCompiled) {
+      char info[1024] = {};
+      glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+      log.write(std::string("render: shader ") + name + " does not link: " + info);
+    }
     release();
     return false;
   }
@@ -59,8 +64,10 @@ bool Shader::build(const char* name, const char* vertex, const char* fragment,
 }
 
 void Shader::release() {
+  if (vertex_) glDeleteShader(vertex_);
+  if (fragment_) glDeleteShader(fragment_);
   if (program_) glDeleteProgram(program_);
-  program_ = 0;
+  forget();
 }
 
 }  // namespace engine

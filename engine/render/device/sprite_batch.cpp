@@ -86,10 +86,13 @@ constexpr size_t kFirstCapacity = 1024;
 
 }  // namespace
 
+void SpriteBatch::prepare() {
+  shader_.start(kVertex, kFragment, {"a_pos", "a_uv", "a_local", "a_color", "a_shape", "a_fill", "a_fillGeo"});
+}
+
 bool SpriteBatch::init(Log& log) {
-  if (!shader_.build("sprite", kVertex, kFragment,
-                     {"a_pos", "a_uv", "a_local", "a_color", "a_shape", "a_fill", "a_fillGeo"}, log))
-    return false;
+  if (!shader_.started()) prepare();
+  if (!shader_.finish("sprite", log)) return false;
   shader_.use();
   glUniform1i(shader_.uniform("u_font"), 0);
   glUniform1i(shader_.uniform("u_image"), 1);

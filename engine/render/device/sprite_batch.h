@@ -32,6 +32,7 @@ struct SpriteQuad {
 // image changes or the batch ends.
 class SpriteBatch {
  public:
+  void prepare();  // starts compiling the program; init() finishes
   bool init(Log& log);
   void release();
   void forget();
