@@ -320,16 +320,20 @@ struct BoxAxes {
     return std::fabs(dot(d, b[j])) - (B.halfExtents[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
   }
   // Edge i of A across edge j of B, worked in A's frame; false for parallel
-  // edges, which a face axis covers. len is the axis's length before normalising.
-  [[gnu::always_inline]] bool edges(int i, int j, float& gap, float& len) const {
+  // edges, which a face axis covers, and for a gap surely no more than `below`:
+  // the axis's length is at most 1, so a negative gap only falls when divided
+  // by it, and that needs no square root. len is the length before normalising.
+  [[gnu::always_inline]] bool edges(int i, int j, float below, float& gap, float& len) const {
     const int i1 = kNext[i], i2 = kNext[i1], j1 = kNext[j], j2 = kNext[j1];
     const float len2 = 1 - c[i][j] * c[i][j];
     if (len2 < 1e-8f) return false;
-    len = std::sqrt(len2);
     const Vec3 ea = A.halfExtents, eb = B.halfExtents;
     const float ra = ea[i1] * ac[i2][j] + ea[i2] * ac[i1][j];
     const float rb = eb[j1] * ac[i][j2] + eb[j2] * ac[i][j1];
-    gap = (std::fabs(dA[i2] * c[i1][j] - dA[i1] * c[i2][j]) - ra - rb) / len;
+    const float unscaled = std::fabs(dA[i2] * c[i1][j] - dA[i1] * c[i2][j]) - ra - rb;
+    if (unscaled < 0 && unscaled <= below) return false;
+    len = std::sqrt(len2);
+    gap = unscaled / len;
     return true;
   }
   // Axes numbered 0-2 for A's faces, 3-5 for B's, 6-14 for the edge pairs.
@@ -337,7 +341,7 @@ struct BoxAxes {
     if (axis < 3) return faceA(axis) > margin;
     if (axis < 6) return faceB(axis - 3) > margin;
     float gap, len;
-    return edges((axis - 6) / 3, (axis - 6) % 3, gap, len) && gap > margin;
+    return edges((axis - 6) / 3, (axis - 6) % 3, margin, gap, len) && gap > margin;
   }
 };
 
@@ -385,12 +389,18 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
       faceB = j;
     }
   }
+  // Prefer faces, and the first box's face, so the manifold does not flip between near-equal axes:
+  // an edge is taken only above this, and one that can neither part the boxes nor be taken is passed over.
+  const bool useB = sepB > sepA + 1e-3f;
+  const float sepFace = useB ? sepB : sepA;
+  const float edgeWins = sepFace + 5e-3f + 0.05f * std::fabs(sepFace);
+  const float below = std::min(margin, edgeWins);
   Vec3 edgeAxis;
   int edgeI = 0, edgeJ = 0;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       float s, len;
-      if (!axes.edges(i, j, s, len)) continue;
+      if (!axes.edges(i, j, below, s, len)) continue;
       if (s > margin) {
         parting = 6 + 3 * i + j;
         return m;
@@ -408,10 +418,7 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
     }
   const Vec3 d = axes.d;
   const Vec3 ea = A.halfExtents, eb = B.halfExtents;
-  // Prefer faces, and the first box's face, so the manifold does not flip between near-equal axes.
-  const bool useB = sepB > sepA + 1e-3f;
-  const float sepFace = useB ? sepB : sepA;
-  if (sepE > sepFace + 5e-3f + 0.05f * std::fabs(sepFace)) {
+  if (sepE > edgeWins) {
     Vec3 n = dot(edgeAxis, d) < 0 ? -edgeAxis : edgeAxis;
     Vec3 ca = A.center, cb = B.center;
     for (int k = 0; k < 3; ++k) {
