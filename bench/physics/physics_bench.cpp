@@ -25,6 +25,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/register.h"
 #include "engine/physics/rigidbody.h"
 
 namespace {
@@ -302,6 +303,8 @@ BENCHMARK(Teardown)->Iterations(5)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the game does: the world then knows which kinds have contact callbacks.
+  engine::registerPhysicsComponents();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

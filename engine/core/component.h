@@ -34,6 +34,7 @@ class Component : public Tracked {
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
+  bool hearsContacts() const { return hearsContacts_; }  // has contact callbacks of its own (or may have)
 
   // Timed sequences, owned by this component.
   void startSequence(const std::string& name, Sequence seq);
@@ -70,6 +71,7 @@ class Component : public Tracked {
   bool started_ = false;
   bool live_ = false;  // last known active-and-enabled state, for enable/disable edges
   bool destroyed_ = false;
+  bool hearsContacts_ = true;
   size_t kindNumber_ = 0;                              // one per concrete class, given when attached
   size_t slot_ = 0;                                    // index in the world's creation-order list
   size_t frameSlot_ = SIZE_MAX, stepSlot_ = SIZE_MAX;  // indices in the world's lists of those with callbacks

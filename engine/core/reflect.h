@@ -20,6 +20,7 @@
 namespace engine {
 
 class Component;
+struct Collision;
 class SceneObject;
 
 // A scene object held as a template: cloned at run time, never live itself.
@@ -136,9 +137,9 @@ struct ComponentType {
   std::vector<OpInfo> ops;
   std::vector<StaticInfo> statics;
   bool oneOfAKind = false;  // a scene holds at most one; the loader refuses a second
-  // Whether the kind has its own per-frame and per-step callbacks; the loop
-  // calls only those that do.
-  bool onFrame = true, onPhysicsStep = true;
+  // Whether the kind has its own per-frame and per-step callbacks, and any of
+  // the contact callbacks; the loop and the physics call only those that do.
+  bool onFrame = true, onPhysicsStep = true, onContacts = true;
   const FieldInfo* field(const std::string& n) const;
   const OpInfo* op(const std::string& n) const;
 };
@@ -287,6 +288,11 @@ void Registry::add() {
   t->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
   t->onFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
   t->onPhysicsStep = !std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>;
+  using Hears = void (Component::*)(const Collision&);
+  t->onContacts = !std::is_same_v<decltype(&T::onCollisionBegin), Hears> ||
+                  !std::is_same_v<decltype(&T::onCollisionPersist), Hears> ||
+                  !std::is_same_v<decltype(&T::onCollisionEnd), Hears> ||
+                  !std::is_same_v<decltype(&T::onTriggerEntered), Hears>;
   Reflect<T> r(*t);
   T::reflect(r);
   types_[T::kKind] = std::move(t);

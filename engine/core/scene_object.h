@@ -127,6 +127,9 @@ class SceneObject : public Tracked {
     return c ? c->get<T>() : nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Some component added to it has contact callbacks of its own; the physics
+  // tells the others nothing. Kept once set.
+  bool hearsContacts() const { return hearsContacts_; }
   // dynamic_cast<T*>(c), with the answer remembered for each concrete kind
   // (by the number attach gave it): a cast that fails walks the class tree
   // comparing type names, and the game asks objects for their components many
@@ -159,6 +162,7 @@ class SceneObject : public Tracked {
   bool doomed_ = false;
   bool templateRoot_ = false;
   bool keepOnLoad_ = false;
+  bool hearsContacts_ = false;
   Vec3 localPos_;
   Quat localRot_;
   Vec3 localScale_ = Vec3::one();

@@ -187,6 +187,9 @@ SceneObject* World::findTemplate(const std::string& path) const { return findIn(
 // ---- Activation -------------------------------------------------------------
 
 void World::componentAdded(Component& c) {
+  const ComponentType* type = c.type();  // kinds not registered (some tests' own) get every call
+  c.hearsContacts_ = !type || type->onContacts;
+  if (c.hearsContacts_) c.object().hearsContacts_ = true;
   if (c.object().isTemplate()) {
     c.slot_ = SIZE_MAX;  // templates are never live
     return;
@@ -194,7 +197,6 @@ void World::componentAdded(Component& c) {
   c.slot_ = components_.size();
   components_.push_back(&c);
   unstarted_.push_back(&c);
-  const ComponentType* type = c.type();  // kinds not registered (some tests' own) get both calls
   if (!type || type->onFrame) {
     c.frameSlot_ = framers_.size();
     framers_.push_back({&c, c.live_});

@@ -890,10 +890,11 @@ void PhysicsWorld::writeBack() {
 
 void PhysicsWorld::queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b,
                                Vec3 point, Vec3 normal) const {
+  // Only to objects with a component that hears contacts (most of a pile's boxes have none).
   auto to = [&](const Collider& self, const Collider& other, Vec3 n) {
-    out.push_back({kind, &self.object(), &other.object(), point, n});
+    if (self.object().hearsContacts()) out.push_back({kind, &self.object(), &other.object(), point, n});
     // A collider under its body's object tells the body's object too.
-    if (self.body_ && &self.body_->object() != &self.object())
+    if (self.body_ && &self.body_->object() != &self.object() && self.body_->object().hearsContacts())
       out.push_back({kind, &self.body_->object(), &other.object(), point, n});
   };
   to(a, b, -normal);
@@ -955,7 +956,7 @@ void PhysicsWorld::deliverEvents() {
     const Collision hit{e.other, e.other->tag, e.point, e.normal};
     for (size_t k = 0; events_[i].valid && k < e.self->components().size(); ++k) {
       Component* c = e.self->components()[k].get();
-      if (!c->isActiveAndEnabled()) continue;
+      if (!c->hearsContacts() || !c->isActiveAndEnabled()) continue;
       switch (e.kind) {
         case EventKind::Begin: c->onCollisionBegin(hit); break;
         case EventKind::Persist: c->onCollisionPersist(hit); break;

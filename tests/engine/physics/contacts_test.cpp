@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/reflect.h"
+#include "engine/physics/register.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 using namespace physics_test;
@@ -121,6 +123,45 @@ TEST_F(ContactsTest, ChildColliderMovesWithItsBodyAndTellsBothObjects) {
   EXPECT_NEAR(foot->position().y, 0.25f, 0.01);
   EXPECT_EQ(footLog->events.front(), "begin:Ground");
   EXPECT_EQ(rootLog->events, footLog->events);
+}
+
+// Kinds the registry knows are told of contacts only if they have contact
+// callbacks of their own; one with a single callback still hears it, added
+// late, on a body's object above the collider, or on a trigger's object.
+class EndsOnly : public Component {
+  FIZZ_COMPONENT(EndsOnly)
+  static void reflect(Reflect<EndsOnly>&) {}
+  int ends = 0;
+  void onCollisionEnd(const Collision&) override { ++ends; }
+};
+class TriggersOnly : public Component {
+  FIZZ_COMPONENT(TriggersOnly)
+  static void reflect(Reflect<TriggersOnly>&) {}
+  int entered = 0;
+  void onTriggerEntered(const Collision&) override { ++entered; }
+};
+
+TEST_F(ContactsTest, RegisteredKindsHearTheCallbacksTheyHave) {
+  registerPhysicsComponents();
+  Registry::instance().add<EndsOnly>();
+  Registry::instance().add<TriggersOnly>();
+  physics.setGravity({0, -9.81f, 0});
+  SceneObject* ground = staticBox(world, {0, -0.5f, 0}, {10, 1, 10});
+  SceneObject* zone = staticBox(world, {0, 1, 0}, {2, 2, 2}, "Zone");
+  zone->get<BoxCollider>()->setTrigger(true);
+  auto* zoneHears = zone->add<TriggersOnly>();
+  SceneObject* root = world.create("root");
+  root->setPosition({0, 1.5f, 0});
+  root->add<Rigidbody>();
+  SceneObject* foot = world.create("foot", root);
+  foot->add<SphereCollider>()->setRadius(0.25f);
+  run(world, 60);
+  EXPECT_EQ(zoneHears->entered, 1);
+  auto* rootHears = root->add<EndsOnly>();  // after the landing: its persists were never queued
+  run(world, 2);
+  ground->setActive(false);
+  run(world, 1);
+  EXPECT_EQ(rootHears->ends, 1);
 }
 
 // Adds an upward force from inside the begin callback, as a bounce pad does,
