@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace engine::physics {
 
@@ -62,14 +63,29 @@ F4 four(const std::vector<float>& v, size_t at) {
 }
 }  // namespace
 
-void Sweep::pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out) {
-  std::sort(moving.begin(), moving.end(), [](const Proxy& a, const Proxy& b) {
-    return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.id < b.id);
-  });
+void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out) {
   const size_t n = moving.size();
+  auto before = [&](uint32_t x, uint32_t y) {
+    const Proxy &a = moving[x], &b = moving[y];
+    return a.bounds.min.x < b.bounds.min.x || (a.bounds.min.x == b.bounds.min.x && a.id < b.id);
+  };
+  if (order_.size() != n) {
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), 0u);
+  }
+  // Insertion from the last order, in few moves when little changed; after many, a sort afresh.
+  size_t moves = 0;
+  for (size_t i = 1; i < n && moves <= 8 * n; ++i) {
+    const uint32_t x = order_[i];
+    size_t j = i;
+    for (; j > 0 && before(x, order_[j - 1]); --j) order_[j] = order_[j - 1];
+    order_[j] = x;
+    moves += i - j;
+  }
+  if (moves > 8 * n) std::sort(order_.begin(), order_.end(), before);
   for (std::vector<float>* v : {&minX_, &minY_, &maxY_, &minZ_, &maxZ_}) v->resize(n + 4);
   for (size_t i = 0; i < n; ++i) {
-    const Aabb& b = moving[i].bounds;
+    const Aabb& b = moving[order_[i]].bounds;
     minX_[i] = b.min.x;
     minY_[i] = b.min.y;
     maxY_[i] = b.max.y;
@@ -78,10 +94,11 @@ void Sweep::pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, ui
   }
   const M4 step{0, 1, 2, 3};
   for (size_t i = 0; i < n; ++i) {
-    const Aabb& a = moving[i].bounds;
-    const F4 endX{a.max.x, a.max.x, a.max.x, a.max.x};
-    const F4 lowY{a.min.y, a.min.y, a.min.y, a.min.y}, highY{a.max.y, a.max.y, a.max.y, a.max.y};
-    const F4 lowZ{a.min.z, a.min.z, a.min.z, a.min.z}, highZ{a.max.z, a.max.z, a.max.z, a.max.z};
+    const Proxy& a = moving[order_[i]];
+    const Vec3 low = a.bounds.min, high = a.bounds.max;
+    const F4 endX{high.x, high.x, high.x, high.x};
+    const F4 lowY{low.y, low.y, low.y, low.y}, highY{high.y, high.y, high.y, high.y};
+    const F4 lowZ{low.z, low.z, low.z, low.z}, highZ{high.z, high.z, high.z, high.z};
     for (size_t j = i + 1; j < n; j += 4) {
       // Those starting before a ends overlap it along x (they start after it
       // starts); the first that starts later ends the scan, as does the end.
@@ -91,7 +108,7 @@ void Sweep::pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, ui
       if (inX[3] && !(hit[0] | hit[1] | hit[2] | hit[3])) continue;  // all four overlap a along x, none the rest
       int l = 0;
       for (; l < 4 && inX[l]; ++l)
-        if (hit[l]) out.emplace_back(moving[i].id, moving[j + l].id);
+        if (hit[l]) out.emplace_back(a.id, moving[order_[j + l]].id);
       if (l < 4) break;
     }
   }

@@ -51,14 +51,17 @@ class StaticTree {
 };
 
 // Pairs of ids among moving proxies whose bounds overlap, by a sweep along x:
-// moving is sorted by the low end in x, and each proxy is tested, four at a
-// time, against those that start before it ends. Keeps its buffers from one
-// sweep to the next.
+// the proxies are put in order of the low end in x (ids unique, breaking ties),
+// and each is tested, four at a time, against those that start before it ends.
+// Keeps its buffers from one sweep to the next.
 class Sweep {
  public:
-  void pairs(std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out);
+  void pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out);
 
  private:
+  // The order the last sweep found, by place in its input: bodies barely change
+  // it from step to step, so the next sweep starts from it.
+  std::vector<uint32_t> order_;
   std::vector<float> minX_, minY_, maxY_, minZ_, maxZ_;  // the sorted bounds, padded to a whole four
 };
 
