@@ -56,10 +56,21 @@ namespace {
 
 using V4 = ContactBatches::V4;
 using Row = ContactBatches::Row;
+using Twist = ContactBatches::Twist;
 
 inline F4 dot4(const V4& a, const V4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 V4 minus(const V4& a, const V4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V4 cross4(const V4& a, const V4& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V4 times(const V4& a, const V4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+// What a unit impulse along the normal and the two tangents does to each side's
+// velocity, worked out when needed rather than stored: the batches stay small.
+struct Linear {
+  V4 a[3], b[3];
+  explicit Linear(const ContactBatches::Batch& c)
+      : a{times(c.invMassA, c.normal), times(c.invMassA, c.tangent[0]), times(c.invMassA, c.tangent[1])},
+        b{times(c.invMassB, c.normal), times(c.invMassB, c.tangent[0]), times(c.invMassB, c.tangent[1])} {}
+};
 F4 keep(M4 m, F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & m); }
 V4 keep(M4 m, const V4& v) { return {keep(m, v.x), keep(m, v.y), keep(m, v.z)}; }
 
@@ -106,10 +117,9 @@ void makeRows(Row& r, const M34& invA, const M34& invB, const V4& rA, const V4& 
 }
 
 // The twist about the normal: no linear half, and the normal itself as the angular one.
-void makeTwists(Row& r, const M34& invA, const M34& invB, const V4& n, M4 m) {
+void makeTwists(Twist& r, const M34& invA, const M34& invB, const V4& n, M4 m) {
   const V4 turnA = invA * n, turnB = invB * n;
   const F4 k = dot4(n, turnA) + dot4(n, turnB);
-  r.angA = r.angB = keep(m, n);
   r.turnA = keep(m, turnA);
   r.turnB = keep(m, turnB);
   r.mass = massOf(k, m);
@@ -135,19 +145,15 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     batch.b[l] = c.b;
     batch.rowsInAll = std::min(batch.rowsInAll, c.count);
     batch.rowsInAny = std::max(batch.rowsInAny, c.count);
-    batch.lane[l] = -1;
+    batch.points[l] = c.count;
     const SolverBody& a = bodies[c.a];
     const SolverBody& b = bodies[c.b];
     Vec3 tangent[2];
     tangents(c.normal, tangent[0], tangent[1]);
     put(batch.normal, l, c.normal);
-    put(batch.linA[0], l, c.linA);
-    put(batch.linB[0], l, c.linB);
-    for (int k = 0; k < 2; ++k) {
-      put(batch.tangent[k], l, tangent[k]);
-      put(batch.linA[k + 1], l, scale(a.invMass, tangent[k]));
-      put(batch.linB[k + 1], l, scale(b.invMass, tangent[k]));
-    }
+    for (int k = 0; k < 2; ++k) put(batch.tangent[k], l, tangent[k]);
+    put(batch.invMassA, l, a.invMass);
+    put(batch.invMassB, l, b.invMass);
     // Friction acts at the middle of the points, the twist with their mean distance from it as its lever.
     Vec3 midA, midB;
     for (int i = 0; i < c.count; ++i) {
@@ -162,7 +168,6 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     batch.friction[l] = c.friction;
     batch.spread[l] = spread;
     for (int i = 0; i < c.count; ++i) {
-      batch.pointOn[i][l] = -1;
       batch.bias[i][l] = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
       batch.rows[i].impulse[l] = c.pressed[i];
       put(rA[i], l, c.points[i].rA);
@@ -175,12 +180,12 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     put(invA, l, a.invInertia);
     put(invB, l, b.invInertia);
   }
+  const Linear lin(batch);
   for (int i = 0; i < batch.rowsInAny; ++i)
-    makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, batch.linA[0], batch.linB[0], batch.pointOn[i]);
+    makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, lin.a[0], lin.b[0], batch.pointOn(i));
   for (int k = 0; k < 2; ++k)
-    makeRows(batch.slide[k], invA, invB, middleA, middleB, batch.tangent[k], batch.linA[k + 1], batch.linB[k + 1],
-             batch.lane);
-  makeTwists(batch.twist, invA, invB, batch.normal, batch.lane);
+    makeRows(batch.slide[k], invA, invB, middleA, middleB, batch.tangent[k], lin.a[k + 1], lin.b[k + 1], batch.lanes());
+  makeTwists(batch.twist, invA, invB, batch.normal, batch.lanes());
 }
 
 namespace {
@@ -209,8 +214,8 @@ struct Lanes {
   // use lacks need the mask.
   // The velocity changes of an impulse along a row.
   // A row with no linear half (kLinear false: the twist) leaves v alone.
-  template <bool kMasked, bool kLinear = true>
-  [[gnu::always_inline]] void push(const ContactBatches::Row& r, const V4& linA, const V4& linB, F4 impulse, M4 m) {
+  template <bool kMasked, bool kLinear = true, class RowT>
+  [[gnu::always_inline]] void push(const RowT& r, const V4& linA, const V4& linB, F4 impulse, M4 m) {
     if constexpr (!kStaticA) {
       if constexpr (kLinear) subScaled<kMasked>(a.v, linA, impulse, m);
       subScaled<kMasked>(a.w, r.turnA, impulse, m);
@@ -222,19 +227,21 @@ struct Lanes {
   // The impulses the rows hold, pushed in the order one contact alone pushes them.
   void warmStart(const ContactBatches::Batch& c) {
     const V4 zero{};
-    for (int i = 0; i < c.rowsInAll; ++i) push<false>(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse, c.lane);
+    const Linear lin(c);
+    const M4 lanes = c.lanes();
+    for (int i = 0; i < c.rowsInAll; ++i) push<false>(c.rows[i], lin.a[0], lin.b[0], c.rows[i].impulse, lanes);
     for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
-      push<true>(c.rows[i], c.linA[0], c.linB[0], c.rows[i].impulse, c.pointOn[i]);
-    for (int k = 0; k < 2; ++k) push<false>(c.slide[k], c.linA[k + 1], c.linB[k + 1], c.slide[k].impulse, c.lane);
-    push<false, false>(c.twist, zero, zero, c.twist.impulse, c.lane);
+      push<true>(c.rows[i], lin.a[0], lin.b[0], c.rows[i].impulse, c.pointOn(i));
+    for (int k = 0; k < 2; ++k) push<false>(c.slide[k], lin.a[k + 1], lin.b[k + 1], c.slide[k].impulse, lanes);
+    push<false, false>(c.twist, zero, zero, c.twist.impulse, lanes);
   }
 
   template <bool kMasked, bool kLinear = true, class RowT>
   [[gnu::always_inline]] void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi,
                                     M4 m) {
-    F4 speed;
-    if constexpr (!kLinear && kStaticA) speed = dot4(b.w, r.angB);
-    else if constexpr (!kLinear) speed = dot4(b.w, r.angB) - dot4(a.w, r.angA);
+    F4 speed;  // the twist turns about dir, the normal (kept zero in lanes not in use, as the rows are)
+    if constexpr (!kLinear && kStaticA) speed = dot4(b.w, dir);
+    else if constexpr (!kLinear) speed = dot4(b.w, dir) - dot4(a.w, dir);
     else if constexpr (kStaticA) speed = dot4(b.v, dir) + dot4(b.w, r.angB);
     else speed = dot4(minus(b.v, a.v), dir) + dot4(b.w, r.angB) - dot4(a.w, r.angA);
     F4 total = r.impulse - r.mass * (speed + bias);
@@ -258,13 +265,15 @@ struct Lanes {
     // A point a lane lacks holds +0, which leaves the sum as it is (never -0, starting from +0).
     for (int i = 0; i < c.rowsInAny; ++i) pressed += c.rows[i].impulse;
     const F4 limit = c.friction * pressed;
+    const Linear lin(c);
+    const M4 lanes = c.lanes();
     for (int k = 0; k < 2; ++k)
-      solve<false>(c.slide[k], c.tangent[k], c.linA[k + 1], c.linB[k + 1], F4{}, -limit, limit, c.lane);
-    solve<false, false>(c.twist, zero, zero, zero, F4{}, -limit * c.spread, limit * c.spread, c.lane);
+      solve<false>(c.slide[k], c.tangent[k], lin.a[k + 1], lin.b[k + 1], F4{}, -limit, limit, lanes);
+    solve<false, false>(c.twist, c.normal, zero, zero, F4{}, -limit * c.spread, limit * c.spread, lanes);
     for (int i = 0; i < c.rowsInAll; ++i)
-      solve<false>(c.rows[i], c.normal, c.linA[0], c.linB[0], c.bias[i], F4{}, splat(1e30f), c.pointOn[i]);
+      solve<false>(c.rows[i], c.normal, lin.a[0], lin.b[0], c.bias[i], F4{}, splat(1e30f), c.pointOn(i));
     for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
-      solve<true>(c.rows[i], c.normal, c.linA[0], c.linB[0], c.bias[i], F4{}, splat(1e30f), c.pointOn[i]);
+      solve<true>(c.rows[i], c.normal, lin.a[0], lin.b[0], c.bias[i], F4{}, splat(1e30f), c.pointOn(i));
   }
 };
 

@@ -39,18 +39,24 @@ class ContactBatches {
     V4 angA, angB, turnA, turnB;
     F4 mass, impulse;
   };
+  struct Twist {  // about the normal, which is its angular half on both sides
+    V4 turnA, turnB;
+    F4 mass, impulse;
+  };
   struct Batch {
     int contact[4];            // index into the contacts, -1 for an empty lane
     int a[4], b[4];            // body indices; an empty lane reads the static world and writes nothing
     bool staticA;              // every lane's a is the static world
     int rowsInAll, rowsInAny;  // points that every lane in use has, that some lane has
-    M4 lane;                   // lanes in use
-    M4 pointOn[4];             // lanes whose contact has point i
+    M4 points;                 // per lane, its contact's points (0: not in use)
     V4 normal, tangent[2];
-    V4 linA[3], linB[3];
+    V4 invMassA, invMassB;  // per world axis: times a direction, the velocity change per unit impulse along it
     F4 friction, spread;
     F4 bias[4];  // per point: the speed that closes its gap within the step, or 0
-    Row rows[4], slide[2], twist;
+    Row rows[4], slide[2];
+    Twist twist;
+    M4 lanes() const { return points > 0; }         // in use
+    M4 pointOn(int i) const { return points > i; }  // whose contact has point i
   };
   // A body's velocities while the passes run, kept apart from the rest of the
   // body so that they stay in the nearest cache: (v, w.x) and (w.y, w.z, 0, 0).
