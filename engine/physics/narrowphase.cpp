@@ -4,12 +4,6 @@
 
 namespace engine::physics {
 
-float Manifold::minSeparation() const {
-  float s = std::numeric_limits<float>::max();
-  for (int i = 0; i < count; ++i) s = std::min(s, points[i].separation);
-  return s;
-}
-
 namespace {
 
 void add(Manifold& m, Vec3 position, float separation) {

@@ -10,14 +10,26 @@ struct ContactPoint {
 };
 
 // Points sharing one normal, which points from shape a to shape b. Two box
-// faces can meet in up to eight points; keepFour() cuts them down for the solver.
-struct Manifold {
-  static constexpr int kMaxPoints = 8;
+// faces can meet in up to eight points; keepFour() cuts them down for the
+// solver, and a contact keeps those four (KeptManifold).
+template <int N>
+struct Points {
+  static constexpr int kMaxPoints = N;
   Vec3 normal;
   int count = 0;
-  ContactPoint points[kMaxPoints];
-  float minSeparation() const;
+  ContactPoint points[N];
+  // The same points held in another size; the count must fit.
+  template <int M>
+  static Points of(const Points<M>& m) {
+    Points p;
+    p.normal = m.normal;
+    p.count = m.count;
+    for (int i = 0; i < m.count; ++i) p.points[i] = m.points[i];
+    return p;
+  }
 };
+using Manifold = Points<8>;
+using KeptManifold = Points<4>;
 
 // Points whose separation is at most margin (a positive margin gives
 // speculative points, which keep fast bodies from passing through). For two

@@ -99,7 +99,7 @@ bool isAncestor(const SceneObject& ancestor, const SceneObject& o) {
   return false;
 }
 
-int deepest(const Manifold& m) {
+int deepest(const KeptManifold& m) {
   int best = 0;
   for (int i = 1; i < m.count; ++i)
     if (m.points[i].separation < m.points[best].separation) best = i;
@@ -196,6 +196,7 @@ void PhysicsWorld::endContacts(const Collider& c) {
     if (!touches(k)) continue;
     if (!k.trigger && k.touching) queueEvents(pendingEnds_, EventKind::End, *k.a, *k.b, k.point, k.normal);
     wakeBoth(k.a, k.b);
+    dropFrames(k);
   }
   contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), touches), contacts_.end());
   auto near = [&](const Apart& k) { return k.a == &c || k.b == &c; };
@@ -540,25 +541,31 @@ float PhysicsWorld::margin(const Collider& a, const Collider& b, float dt) const
 }
 
 void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
-  k.manifold = collide(k.a->shape_, k.b->shape_, margin(*k.a, *k.b, dt), k.parting);
-  if (k.manifold.count == 0 && previous && previous->manifold.count == 0) return;  // still apart: nothing to carry
-  settle(k, previous);
+  Manifold found = collide(k.a->shape_, k.b->shape_, margin(*k.a, *k.b, dt), k.parting);
+  if (found.count == 0 && previous && previous->manifold.count == 0) {  // still apart: nothing to carry
+    k.manifold = KeptManifold::of(found);
+    return;
+  }
+  settle(k, previous, found);
 }
 
 // The rest of a new manifold: the points kept, impulses carried from last step's, the frames to carry it in.
-void PhysicsWorld::settle(Contact& k, const Contact* previous) {
-  const bool carry = previous && !k.trigger && dot(previous->manifold.normal, k.manifold.normal) >= 0.9f;
+// A previous contact is the same pair's last step, whose Frames k has taken over:
+// its anchors are read here before k's are written.
+void PhysicsWorld::settle(Contact& k, const Contact* previous, Manifold& found) {
+  const bool carry = previous && !k.trigger && dot(previous->manifold.normal, found.normal) >= 0.9f;
+  Frames& held = frames_[k.frames];
   const Placement still;
-  k.fromA = k.a->body_ ? k.a->body_->pose_ : still;
-  k.fromB = k.b->body_ ? k.b->body_->pose_ : still;
+  held.fromA = k.a->body_ ? k.a->body_->pose_ : still;
+  held.fromB = k.b->body_ ? k.b->body_->pose_ : still;
   // Into each body's frame by the transposed rotation, worked out once for every point.
-  const Mat3 rotA = Mat3::rotation(k.fromA.rotation), rotB = Mat3::rotation(k.fromB.rotation);
+  const Mat3 rotA = Mat3::rotation(held.fromA.rotation), rotB = Mat3::rotation(held.fromB.rotation);
   Vec3 anchors[Manifold::kMaxPoints];
   auto anchorAll = [&] {
-    for (int i = 0; i < k.manifold.count; ++i)
-      anchors[i] = rotA.transposedTimes(k.manifold.points[i].position - k.fromA.position);
+    for (int i = 0; i < found.count; ++i)
+      anchors[i] = rotA.transposedTimes(found.points[i].position - held.fromA.position);
   };
-  if (carry || k.manifold.count <= 4) anchorAll();  // else only the four kept need them
+  if (carry || found.count <= 4) anchorAll();  // else only the four kept need them
   // The nearest not-yet-taken point of `from` to each point of `to`, within the match distance.
   auto match = [](const Vec3* from, int fromCount, const Vec3* to, int toCount, int* out) {
     bool taken[Manifold::kMaxPoints] = {};
@@ -575,32 +582,33 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous) {
       if (out[t] >= 0) taken[out[t]] = true;
     }
   };
-  if (k.manifold.count > 4) {
+  if (found.count > 4) {
     // Keep the points nearest last step's, so that impulses carry over.
     int keep[4] = {}, kept = 0;
     if (carry) {
       int nearest[4];
-      match(anchors, k.manifold.count, previous->anchors, previous->manifold.count, nearest);
+      match(anchors, found.count, held.anchors, previous->manifold.count, nearest);
       for (int j = 0; j < previous->manifold.count; ++j)
         if (nearest[j] >= 0) keep[kept++] = nearest[j];
     }
-    keepFour(k.manifold, keep, kept);
+    keepFour(found, keep, kept);
     anchorAll();
   }
+  k.manifold = KeptManifold::of(found);
   float impulses[4] = {};
   int from[4];
-  if (carry) match(previous->anchors, previous->manifold.count, anchors, k.manifold.count, from);
+  if (carry) match(held.anchors, previous->manifold.count, anchors, k.manifold.count, from);
   for (int i = 0; i < k.manifold.count; ++i) {
-    k.anchors[i] = anchors[i];
+    held.anchors[i] = anchors[i];
     if (carry && from[i] >= 0) impulses[i] = previous->impulses[from[i]];
   }
   std::copy(impulses, impulses + 4, k.impulses);
-  k.localNormal = rotA.transposedTimes(k.manifold.normal);
+  held.localNormal = rotA.transposedTimes(k.manifold.normal);
   for (int i = 0; i < k.manifold.count; ++i) {
     const ContactPoint& p = k.manifold.points[i];
     const Vec3 half = k.manifold.normal * (p.separation * 0.5f);
-    k.onA[i] = rotA.transposedTimes(p.position - half - k.fromA.position);
-    k.onB[i] = rotB.transposedTimes(p.position + half - k.fromB.position);
+    held.onA[i] = rotA.transposedTimes(p.position - half - held.fromA.position);
+    held.onB[i] = rotB.transposedTimes(p.position + half - held.fromB.position);
   }
   // Friction carries over while the contact keeps its direction.
   if (!carry) std::fill(k.friction, k.friction + 3, 0.0f);
@@ -625,21 +633,23 @@ bool PhysicsWorld::canCarry(const Contact& k) const {
     return (now.position - from.position).lengthSquared() <= kCarryDistance * kCarryDistance &&
            std::fabs(dot(now.rotation, from.rotation)) >= 1 - kCarryTurn;
   };
-  return near(*k.a, k.fromA) && near(*k.b, k.fromB);
+  const Frames& held = frames_[k.frames];
+  return near(*k.a, held.fromA) && near(*k.b, held.fromB);
 }
 
 // The same points, moved with their bodies: separations and positions updated.
-void PhysicsWorld::carry(Contact& k) const {
+void PhysicsWorld::carry(Contact& k) {
+  Frames& held = frames_[k.frames];
   const Placement still;
   const Placement& pa = k.a->body_ ? k.a->body_->pose_ : still;
   const Placement& pb = k.b->body_ ? k.b->body_->pose_ : still;
   const Mat3 rotA = Mat3::rotation(pa.rotation), rotB = Mat3::rotation(pb.rotation);
-  Manifold& m = k.manifold;
-  m.normal = rotA * k.localNormal;
+  KeptManifold& m = k.manifold;
+  m.normal = rotA * held.localNormal;
   for (int i = 0; i < m.count; ++i) {
-    const Vec3 onA = pa.position + rotA * k.onA[i], onB = pb.position + rotB * k.onB[i];
+    const Vec3 onA = pa.position + rotA * held.onA[i], onB = pb.position + rotB * held.onB[i];
     m.points[i] = {(onA + onB) * 0.5f, dot(onB - onA, m.normal)};
-    k.anchors[i] = rotA.transposedTimes(m.points[i].position - pa.position);
+    held.anchors[i] = rotA.transposedTimes(m.points[i].position - pa.position);
   }
   k.point = m.points[deepest(m)].position;
   k.normal = m.normal;
@@ -673,8 +683,8 @@ void PhysicsWorld::updateContacts(float dt) {
           k.key = was.key;
           k.parting = was.parting;
           k.trigger = k.a->trigger_ || k.b->trigger_;
-          k.manifold = m;
-          settle(k, nullptr);
+          k.frames = takeFrames();
+          settle(k, nullptr, m);
           continue;
         }
       }
@@ -686,6 +696,7 @@ void PhysicsWorld::updateContacts(float dt) {
       k.a = pair.a;
       k.b = pair.b;
       k.key = pair.key;
+      k.frames = takeFrames();
     }
     k.trigger = k.a->trigger_ || k.b->trigger_;
     // Contacts between things at rest keep what they had; barely moved ones are carried along.
@@ -693,13 +704,27 @@ void PhysicsWorld::updateContacts(float dt) {
     else if (isActive(*k.a) || isActive(*k.b)) canCarry(k) ? carry(k) : narrowphase(k, previous, dt);
     if (k.manifold.count == 0 && !k.touching && k.friction[0] == 0 && k.friction[1] == 0 && k.friction[2] == 0) {
       apart_.push_back({k.key, k.a, k.b, k.parting});
+      dropFrames(k);
       contacts_.pop_back();
     }
   }
   while (j < previous_.size()) ended_.push_back(previous_[j++]);
   while (n < apartBefore_.size()) apartEnded_.push_back(apartBefore_[n++]);
-  for (const Contact& k : ended_) wakeBoth(k.a, k.b);
+  for (const Contact& k : ended_) {
+    wakeBoth(k.a, k.b);
+    dropFrames(k);
+  }
   for (const Apart& k : apartEnded_) wakeBoth(k.a, k.b);
+}
+
+uint32_t PhysicsWorld::takeFrames() {
+  if (freeFrames_.empty()) {
+    frames_.emplace_back();
+    return static_cast<uint32_t>(frames_.size() - 1);
+  }
+  const uint32_t slot = freeFrames_.back();
+  freeFrames_.pop_back();
+  return slot;
 }
 
 // The solver works on its own copy of the bodies, index 0 standing for every
@@ -722,14 +747,18 @@ void PhysicsWorld::loadSolverBodies() {
 }
 
 // Every solid contact with something active in it, with last step's impulses to start from.
+// The list keeps its entries from step to step rather than clearing them: each
+// is set here as far as the step reads it (its points up to its count).
 void PhysicsWorld::buildSolverContacts() {
-  solverContacts_.clear();
+  size_t used = 0;
   arriving_.clear();
   solverOf_.assign(contacts_.size(), -1);
   for (size_t k = 0; k < contacts_.size(); ++k) {
     const Contact& c = contacts_[k];
     if (c.trigger || c.manifold.count == 0 || !(isActive(*c.a) || isActive(*c.b))) continue;
-    SolverContact& sc = solverContacts_.emplace_back();
+    if (used == solverContacts_.size()) solverContacts_.emplace_back();
+    SolverContact& sc = solverContacts_[used++];
+    sc.corrected = true;  // nothing seen by the position pass yet
     sc.a = c.a->body_ ? c.a->body_->solverIndex_ : 0;
     sc.b = c.b->body_ ? c.b->body_->solverIndex_ : 0;
     sc.normal = c.manifold.normal;
@@ -757,9 +786,10 @@ void PhysicsWorld::buildSolverContacts() {
     sc.slide[0] = c.friction[0];
     sc.slide[1] = c.friction[1];
     sc.twist = c.friction[2];
-    solverOf_[k] = static_cast<int>(solverContacts_.size()) - 1;
+    solverOf_[k] = static_cast<int>(used) - 1;
     if (!c.touching) arriving_.push_back(solverOf_[k]);  // touching is still last step's here
   }
+  solverContacts_.resize(used);
 }
 
 void PhysicsWorld::solveContactVelocities(float dt) {

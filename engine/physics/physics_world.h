@@ -55,12 +55,17 @@ class PhysicsWorld : public System {
     bool trigger = false;
     bool touching = false;  // solid: within touching distance after the step; trigger: overlapping
     bool wasTouching = false;
-    physics::Manifold manifold;
-    int parting = -1;        // two boxes apart: the axis that parts them, to be tried first next time
+    int parting = -1;     // two boxes apart: the axis that parts them, to be tried first next time
+    uint32_t frames = 0;  // its Frames in frames_
+    physics::KeptManifold manifold;
     Vec3 point, normal;      // the deepest point and the normal when last seen, for the events
-    Vec3 anchors[4];         // the points in a's frame, to carry impulses to the next step
     float impulses[4] = {};  // normal, per point
     float friction[3] = {};  // along the surface and twisting, for the whole contact
+  };
+  // What a contact keeps of its last manifold in the bodies' frames. The
+  // contacts are copied into a new list every step; these stay where they are.
+  struct Frames {
+    Vec3 anchors[4];  // the points in a's frame, to carry impulses to the next step
     // The last manifold worked out from the shapes, kept in each body's frame so
     // that it can be carried along while neither body has moved much since.
     physics::Placement fromA, fromB;  // the bodies' placements then (unused for a static side)
@@ -117,10 +122,12 @@ class PhysicsWorld : public System {
   void rebuildTree();
   float margin(const Collider& a, const Collider& b, float dt) const;
   void narrowphase(Contact& contact, const Contact* previous, float dt);
-  void settle(Contact& contact, const Contact* previous);
+  void settle(Contact& contact, const Contact* previous, physics::Manifold& found);
   void wakeBoth(Collider* a, Collider* b);
   bool canCarry(const Contact& contact) const;
-  void carry(Contact& contact) const;
+  void carry(Contact& contact);
+  uint32_t takeFrames();
+  void dropFrames(const Contact& contact) { freeFrames_.push_back(contact.frames); }
   void wakeTouched(const Contact& contact) const;
   void queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
                    Vec3 normal) const;
@@ -145,8 +152,10 @@ class PhysicsWorld : public System {
   physics::Sweep sweep_;
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
   std::vector<Contact> contacts_, previous_;  // sorted by key
-  std::vector<Contact> ended_;                // pairs gone this step
-  std::vector<Apart> apart_, apartBefore_;    // sorted by key
+  std::vector<Frames> frames_;
+  std::vector<uint32_t> freeFrames_;        // slots of frames_ no contact holds
+  std::vector<Contact> ended_;              // pairs gone this step
+  std::vector<Apart> apart_, apartBefore_;  // sorted by key
   std::vector<Apart> apartEnded_;
   std::vector<physics::SolverBody> solverBodies_, startBodies_;
   std::vector<physics::SolverContact> solverContacts_;
