@@ -73,6 +73,12 @@ struct Linear {
 };
 F4 keep(M4 m, F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & m); }
 V4 keep(M4 m, const V4& v) { return {keep(m, v.x), keep(m, v.y), keep(m, v.z)}; }
+// v in the lanes of m, -0 in the others: added after a multiplication by a
+// change of +0, it leaves every value as it was, -0 included (+0 would make -0 +0).
+V4 nothingOutside(M4 m, const V4& v) {
+  const F4 minusZero = splat(-0.0f);
+  return {pick(m, v.x, minusZero), pick(m, v.y, minusZero), pick(m, v.z, minusZero)};
+}
 
 // Four 3x3 matrices, one per lane, by columns.
 struct M34 {
@@ -102,8 +108,9 @@ F4 massOf(F4 k, M4 m) {
   return keep(m & positive, one / pick(positive, k, one));
 }
 
-// A row's angular half and mass for the lanes of m (the others left zero),
-// each lane worked as makeRow works one contact; the impulse is left as it is.
+// A row's angular half and mass for the lanes of m, each lane worked as
+// makeRow works one contact; the impulse is left as it is. The other lanes get
+// rows that change nothing, exactly: zero, and -0 for b's turn (see Lanes).
 void makeRows(Row& r, const M34& invA, const M34& invB, const V4& rA, const V4& rB, const V4& dir, const V4& linA,
               const V4& linB, M4 m) {
   const V4 angA = cross4(rA, dir), angB = cross4(rB, dir);
@@ -112,7 +119,7 @@ void makeRows(Row& r, const M34& invA, const M34& invB, const V4& rA, const V4& 
   r.angA = keep(m, angA);
   r.angB = keep(m, angB);
   r.turnA = keep(m, turnA);
-  r.turnB = keep(m, turnB);
+  r.turnB = nothingOutside(m, turnB);
   r.mass = massOf(k, m);
 }
 
@@ -190,55 +197,57 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
 
 namespace {
 
-// v + d * s (or v - d * s), only in the lanes of m unless every lane takes part.
-template <bool kMasked>
-inline void addScaled(V4& v, const V4& d, F4 s, M4 m) {
-  if constexpr (kMasked) v = {pick(m, v.x + d.x * s, v.x), pick(m, v.y + d.y * s, v.y), pick(m, v.z + d.z * s, v.z)};
-  else v = {v.x + d.x * s, v.y + d.y * s, v.z + d.z * s};
-}
-template <bool kMasked>
-inline void subScaled(V4& v, const V4& d, F4 s, M4 m) {
-  if constexpr (kMasked) v = {pick(m, v.x - d.x * s, v.x), pick(m, v.y - d.y * s, v.y), pick(m, v.z - d.z * s, v.z)};
-  else v = {v.x - d.x * s, v.y - d.y * s, v.z - d.z * s};
-}
+inline void addScaled(V4& v, const V4& d, F4 s) { v = {v.x + d.x * s, v.y + d.y * s, v.z + d.z * s}; }
+inline void subScaled(V4& v, const V4& d, F4 s) { v = {v.x - d.x * s, v.y - d.y * s, v.z - d.z * s}; }
 
+// Every lane does the arithmetic of every row. A lane not in use reads the
+// static world, whose velocities are +0, and its rows are zero, so it stays
+// as it was and is never stored. A lane whose contact lacks a point has that
+// point's row zero (its mass and impulse +0): its change comes out +0, and
+// with a's velocity changes +0 (subtracted) and b's -0 (added) it leaves the
+// lane's velocities exactly as they were, -0 included, as if skipped.
 template <bool kStaticA>
 struct Lanes {
   Side a, b;
   M4 busy{};
   F4 tolerance;
 
-  // A row of every lane in use (kMasked false) or of the lanes in m. A lane not
-  // in use reads the static world, whose velocities are zero, and its rows are
-  // zero, so it stays at zero and is never stored: only rows that some lane in
-  // use lacks need the mask.
   // The velocity changes of an impulse along a row.
   // A row with no linear half (kLinear false: the twist) leaves v alone.
-  template <bool kMasked, bool kLinear = true, class RowT>
-  [[gnu::always_inline]] void push(const RowT& r, const V4& linA, const V4& linB, F4 impulse, M4 m) {
+  template <bool kLinear = true, class RowT>
+  [[gnu::always_inline]] void push(const RowT& r, const V4& linA, const V4& linB, F4 impulse) {
     if constexpr (!kStaticA) {
-      if constexpr (kLinear) subScaled<kMasked>(a.v, linA, impulse, m);
-      subScaled<kMasked>(a.w, r.turnA, impulse, m);
+      if constexpr (kLinear) subScaled(a.v, linA, impulse);
+      subScaled(a.w, r.turnA, impulse);
     }
-    if constexpr (kLinear) addScaled<kMasked>(b.v, linB, impulse, m);
-    addScaled<kMasked>(b.w, r.turnB, impulse, m);
+    if constexpr (kLinear) addScaled(b.v, linB, impulse);
+    addScaled(b.w, r.turnB, impulse);
+  }
+
+  // The velocity changes per unit impulse along the normal for point i's row:
+  // those the lanes lacking it would make are +0 for a, -0 for b.
+  static void pointLinear(const ContactBatches::Batch& c, const Linear& lin, int i, V4& linA, V4& linB) {
+    const M4 on = c.pointOn(i);
+    linA = keep(on, lin.a[0]);
+    linB = nothingOutside(on, lin.b[0]);
   }
 
   // The impulses the rows hold, pushed in the order one contact alone pushes them.
   void warmStart(const ContactBatches::Batch& c) {
     const V4 zero{};
     const Linear lin(c);
-    const M4 lanes = c.lanes();
-    for (int i = 0; i < c.rowsInAll; ++i) push<false>(c.rows[i], lin.a[0], lin.b[0], c.rows[i].impulse, lanes);
-    for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
-      push<true>(c.rows[i], lin.a[0], lin.b[0], c.rows[i].impulse, c.pointOn(i));
-    for (int k = 0; k < 2; ++k) push<false>(c.slide[k], lin.a[k + 1], lin.b[k + 1], c.slide[k].impulse, lanes);
-    push<false, false>(c.twist, zero, zero, c.twist.impulse, lanes);
+    for (int i = 0; i < c.rowsInAll; ++i) push(c.rows[i], lin.a[0], lin.b[0], c.rows[i].impulse);
+    for (int i = c.rowsInAll; i < c.rowsInAny; ++i) {
+      V4 linA, linB;
+      pointLinear(c, lin, i, linA, linB);
+      push(c.rows[i], linA, linB, c.rows[i].impulse);
+    }
+    for (int k = 0; k < 2; ++k) push(c.slide[k], lin.a[k + 1], lin.b[k + 1], c.slide[k].impulse);
+    push<false>(c.twist, zero, zero, c.twist.impulse);
   }
 
-  template <bool kMasked, bool kLinear = true, class RowT>
-  [[gnu::always_inline]] void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi,
-                                    M4 m) {
+  template <bool kLinear = true, class RowT>
+  [[gnu::always_inline]] void solve(RowT& r, const V4& dir, const V4& linA, const V4& linB, F4 bias, F4 lo, F4 hi) {
     F4 speed;  // the twist turns about dir, the normal (kept zero in lanes not in use, as the rows are)
     if constexpr (!kLinear && kStaticA) speed = dot4(b.w, dir);
     else if constexpr (!kLinear) speed = dot4(b.w, dir) - dot4(a.w, dir);
@@ -249,14 +258,9 @@ struct Lanes {
     const F4 capped = hi < total ? hi : total;
     total = lo > capped ? lo : capped;
     const F4 change = total - r.impulse;
-    push<kMasked, kLinear>(r, linA, linB, change, m);
-    if constexpr (kMasked) {
-      r.impulse = pick(m, total, r.impulse);
-      busy |= m & (magnitude(change) > tolerance * r.mass);
-    } else {
-      r.impulse = total;
-      busy |= magnitude(change) > tolerance * r.mass;
-    }
+    push<kLinear>(r, linA, linB, change);
+    r.impulse = total;
+    busy |= magnitude(change) > tolerance * r.mass;
   }
 
   void solve(ContactBatches::Batch& c) {
@@ -266,14 +270,14 @@ struct Lanes {
     for (int i = 0; i < c.rowsInAny; ++i) pressed += c.rows[i].impulse;
     const F4 limit = c.friction * pressed;
     const Linear lin(c);
-    const M4 lanes = c.lanes();
-    for (int k = 0; k < 2; ++k)
-      solve<false>(c.slide[k], c.tangent[k], lin.a[k + 1], lin.b[k + 1], F4{}, -limit, limit, lanes);
-    solve<false, false>(c.twist, c.normal, zero, zero, F4{}, -limit * c.spread, limit * c.spread, lanes);
-    for (int i = 0; i < c.rowsInAll; ++i)
-      solve<false>(c.rows[i], c.normal, lin.a[0], lin.b[0], c.bias[i], F4{}, splat(1e30f), c.pointOn(i));
-    for (int i = c.rowsInAll; i < c.rowsInAny; ++i)
-      solve<true>(c.rows[i], c.normal, lin.a[0], lin.b[0], c.bias[i], F4{}, splat(1e30f), c.pointOn(i));
+    for (int k = 0; k < 2; ++k) solve(c.slide[k], c.tangent[k], lin.a[k + 1], lin.b[k + 1], F4{}, -limit, limit);
+    solve<false>(c.twist, c.normal, zero, zero, F4{}, -limit * c.spread, limit * c.spread);
+    for (int i = 0; i < c.rowsInAll; ++i) solve(c.rows[i], c.normal, lin.a[0], lin.b[0], c.bias[i], F4{}, splat(1e30f));
+    for (int i = c.rowsInAll; i < c.rowsInAny; ++i) {
+      V4 linA, linB;
+      pointLinear(c, lin, i, linA, linB);
+      solve(c.rows[i], c.normal, linA, linB, c.bias[i], F4{}, splat(1e30f));
+    }
   }
 };
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "engine/physics/contact_batches.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 using namespace physics_test;
@@ -155,6 +159,53 @@ TEST_F(SolverTest, FastBodiesDoNotPassAThinWall) {
     }
     EXPECT_NEAR(rb->velocity().z, 0, 0.01);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A contact solved in a group beside one with more points does, in its lane,
+// the arithmetic of the other's extra points too, and must still come out
+// exactly as solved alone, bit for bit (its body held along x, as frozen axes
+// are, so that zeros of either sign pass through the rows).
+TEST(ContactBatchesTest, AContactWithFewerPointsComesOutAsSolvedAlone) {
+  using namespace engine::physics;
+  std::vector<SolverBody> bodies(3);  // 0: the static world
+  bodies[1].v = {0.3f, -1, 0};
+  bodies[1].invMass = {1, 1, 1};
+  bodies[2].v = {-0.0f, -1, 0.2f};
+  bodies[2].invMass = {0, 1, 1};
+  bodies[1].invInertia = bodies[2].invInertia = Mat3::diagonal({6, 6, 6});
+  const Vec3 corners[4] = {{0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}};
+  auto contact = [&](int body, Vec3 normal, int count) {
+    SolverContact c;
+    c.b = body;
+    c.normal = normal;
+    c.friction = 0.5f;
+    c.count = count;
+    c.linB = scale(bodies[body].invMass, normal);
+    for (int i = 0; i < count; ++i) c.points[i].rA = c.points[i].rB = corners[i];
+    return c;
+  };
+  const SolverContact small = contact(2, Vec3{-0.6f, 0.8f, 0}, 1);
+  auto solved = [&](std::vector<SolverContact> contacts) {
+    std::vector<SolverBody> out = bodies;
+    ContactBatches batches;
+    batches.build(contacts, out, 1 / 0.02f);
+    batches.warmStart(out);
+    for (int i = 0; i < 10 && batches.solve(1e-4f); ++i) {}
+    batches.store(contacts, out);
+    const SolverContact& c = contacts.back();
+    const SolverBody& b = out[2];
+    return std::vector<float>{b.v.x, b.v.y, b.v.z, b.w.x, b.w.y, b.w.z, c.pressed[0], c.slide[0], c.slide[1], c.twist};
+  };
+  const std::vector<float> alone = solved({small});
+  const std::vector<float> beside = solved({contact(1, Vec3{0, 1, 0}, 4), small});
+  EXPECT_GT(alone[6], 0);  // it did push the body
+  ASSERT_EQ(alone.size(), beside.size());
+  EXPECT_EQ(0, std::memcmp(alone.data(), beside.data(), alone.size() * sizeof(float)))
+      << "v.x " << alone[0] << " / " << beside[0] << ", v.y " << alone[1] << " / " << beside[1];
 }
 
 }  // namespace
