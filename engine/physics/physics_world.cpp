@@ -515,8 +515,10 @@ void PhysicsWorld::findPairs(float dt) {
   sortPairs();
 }
 
-// By key, which no two pairs share. Many pairs go by bytes, only those in
-// which the keys differ, each pass keeping the order of the last.
+// By key, which no two pairs share. Many pairs go by digits of 11 bits, each
+// starting at the lowest bit above the last digit in which some keys differ
+// (so one pass for each collider id of a world of up to 2,048 colliders), each
+// pass keeping the order of the last.
 void PhysicsWorld::sortPairs() {
   if (pairs_.size() < 256) {
     std::sort(pairs_.begin(), pairs_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
@@ -525,13 +527,19 @@ void PhysicsWorld::sortPairs() {
   uint64_t differ = 0;
   for (const Candidate& p : pairs_) differ |= p.key ^ pairs_[0].key;
   sortedPairs_.resize(pairs_.size());
-  for (int shift = 0; shift < 64; shift += 8) {
-    if (((differ >> shift) & 0xff) == 0) continue;
-    size_t start[257] = {};
-    for (const Candidate& p : pairs_) ++start[((p.key >> shift) & 0xff) + 1];
-    for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
-    for (const Candidate& p : pairs_) sortedPairs_[start[(p.key >> shift) & 0xff]++] = p;
+  constexpr int kDigitBits = 11;
+  constexpr uint64_t kDigit = (uint64_t(1) << kDigitBits) - 1;
+  for (int shift = 0; shift < 64;) {
+    if (((differ >> shift) & 1) == 0) {
+      ++shift;
+      continue;
+    }
+    uint32_t start[kDigit + 2] = {};
+    for (const Candidate& p : pairs_) ++start[((p.key >> shift) & kDigit) + 1];
+    for (uint64_t d = 0; d <= kDigit; ++d) start[d + 1] += start[d];
+    for (const Candidate& p : pairs_) sortedPairs_[start[(p.key >> shift) & kDigit]++] = p;
     pairs_.swap(sortedPairs_);
+    shift += kDigitBits;
   }
 }
 
