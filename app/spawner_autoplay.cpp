@@ -47,17 +47,18 @@ float across(Vec3 p, int direction) { return direction == 0 ? p.x : p.z; }
 
 std::vector<Span> groundOnLine(engine::World& world, int direction, float line) {
   std::vector<Span> spans;
-  world.forEachObject([&](engine::SceneObject& o) {
-    if (!o.activeInHierarchy() || o.tag != game::tags::Ground) return;
+  world.visitActiveUntil([&](engine::SceneObject& o) {  // what is inactive is passed over whole
+    if (o.tag != game::tags::Ground) return false;
     const auto* box = o.get<engine::BoxCollider>();
-    if (!box || !box->enabled() || box->isTrigger()) return;
+    if (!box || !box->enabled() || box->isTrigger()) return false;
     const Vec3 half = engine::scale(box->size(), o.lossyScale()) * 0.5f;  // ground pieces stand square to the axes
     const Vec3 c = o.transformPoint(box->center());
     const float side = direction == 0 ? half.x : half.z;
-    if (std::fabs(across(c, direction) - line) > side) return;
+    if (std::fabs(across(c, direction) - line) > side) return false;
     const float length = direction == 0 ? half.z : half.x;
     const float mid = along(c, direction);
     spans.push_back({mid - length, mid + length, c.y + half.y});
+    return false;
   });
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.a0 < b.a0; });
   return spans;
@@ -141,7 +142,8 @@ void SpawnerFinger::noteScreens(engine::World& world) {
   if (!menu) return;
   engine::Prefs& p = world.prefs();
   const int stock = p.getInt(keys::PlatformsNumber);
-  check(stock >= 0 && stock <= 50, "\"PlatformsNumber\" stays within 0 to 50 (read " + std::to_string(stock) + ")");
+  if (stock < 0 || stock > 50)  // checked every frame: the message is only put together for a break
+    check(false, "\"PlatformsNumber\" stays within 0 to 50 (read " + std::to_string(stock) + ")");
   const bool end = shown(menu->LevelComplete), over = shown(menu->GameOver);
   if (inGame_ && (end || over)) {
     inGame_ = false;

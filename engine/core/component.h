@@ -74,6 +74,7 @@ class Component : public Tracked {
   bool hearsContacts_ = true;
   size_t kindNumber_ = 0;                              // one per concrete class, given when attached
   size_t slot_ = 0;                                    // index in the world's creation-order list
+  size_t kindSlot_ = 0;                                // index in the world's list of its kind
   size_t frameSlot_ = SIZE_MAX, stepSlot_ = SIZE_MAX;  // indices in the world's lists of those with callbacks
 };
 

@@ -131,22 +131,25 @@ void World::destroy(Component* component) {
 }
 
 namespace {
-bool walkUntil(SceneObject& o, const std::function<bool(SceneObject&)>& f) {
+template <class F>
+bool walkUntil(SceneObject& o, const F& f) {
   if (f(o)) return true;
   for (const auto& c : o.children())
     if (walkUntil(*c, f)) return true;
   return false;
 }
-}  // namespace
-
-bool World::visitUntil(const std::function<bool(SceneObject&)>& f) const {
-  for (const auto& r : roots_)
+template <class F>
+bool walkRootsUntil(const std::vector<std::unique_ptr<SceneObject>>& roots, const F& f) {
+  for (const auto& r : roots)
     if (walkUntil(*r, f)) return true;
   return false;
 }
+}  // namespace
+
+bool World::visitUntil(const std::function<bool(SceneObject&)>& f) const { return walkRootsUntil(roots_, f); }
 
 void World::forEachObject(const std::function<void(SceneObject&)>& f) const {
-  visitUntil([&](SceneObject& o) {
+  walkRootsUntil(roots_, [&](SceneObject& o) {
     f(o);
     return false;
   });
@@ -154,7 +157,10 @@ void World::forEachObject(const std::function<void(SceneObject&)>& f) const {
 
 size_t World::objectCount() const {
   size_t n = 0;
-  forEachObject([&](SceneObject&) { ++n; });
+  walkRootsUntil(roots_, [&](SceneObject&) {
+    ++n;
+    return false;
+  });
   return n;
 }
 
@@ -181,6 +187,31 @@ SceneObject* findIn(const std::vector<std::unique_ptr<SceneObject>>& list, const
 }
 }  // namespace
 
+bool World::findable(const Component& c) {
+  return !c.destroyed_ && !c.object_->doomed_ && c.object_->activeInHierarchy();
+}
+
+bool World::before(const SceneObject& a, const SceneObject& b) const {
+  // Each one's line of ancestors, from its root down to itself.
+  const auto line = [](const SceneObject& o) {
+    std::vector<const SceneObject*> up;
+    for (const SceneObject* p = &o; p; p = p->parent_) up.push_back(p);
+    std::reverse(up.begin(), up.end());
+    return up;
+  };
+  const std::vector<const SceneObject*> la = line(a), lb = line(b);
+  size_t i = 0;
+  while (i < la.size() && i < lb.size() && la[i] == lb[i]) ++i;
+  if (i == la.size() || i == lb.size()) return la.size() < lb.size();  // an ancestor comes before its subtree
+  // Siblings under the same parent (or both roots): the one listed first.
+  const auto& list = i == 0 ? roots_ : la[i - 1]->children_;
+  for (const auto& o : list) {
+    if (o.get() == la[i]) return true;
+    if (o.get() == lb[i]) return false;
+  }
+  return false;
+}
+
 SceneObject* World::find(const std::string& path) const { return findIn(roots_, path); }
 SceneObject* World::findTemplate(const std::string& path) const { return findIn(templates_, path); }
 
@@ -196,6 +227,9 @@ void World::componentAdded(Component& c) {
   }
   c.slot_ = components_.size();
   components_.push_back(&c);
+  if (c.kindNumber_ >= byKind_.size()) byKind_.resize(c.kindNumber_ + 1);
+  c.kindSlot_ = byKind_[c.kindNumber_].size();
+  byKind_[c.kindNumber_].push_back(&c);
   unstarted_.push_back(&c);
   if (!type || type->onFrame) {
     c.frameSlot_ = framers_.size();
@@ -328,6 +362,13 @@ void World::finishComponent(Component& c) {
   c.destroyed_ = true;
   listsHaveHoles_ = true;
   if (c.slot_ < components_.size() && components_[c.slot_] == &c) components_[c.slot_] = nullptr;
+  if (c.kindNumber_ < byKind_.size()) {
+    std::vector<Component*>& kind = byKind_[c.kindNumber_];
+    if (c.kindSlot_ < kind.size() && kind[c.kindSlot_] == &c) {
+      kind[c.kindSlot_] = nullptr;
+      kindsWithHoles_.push_back(c.kindNumber_);
+    }
+  }
   if (c.frameSlot_ < framers_.size() && framers_[c.frameSlot_].component == &c) framers_[c.frameSlot_] = {};
   if (c.stepSlot_ < steppers_.size() && steppers_[c.stepSlot_].component == &c) steppers_[c.stepSlot_] = {};
   if (!c.started_) {
@@ -385,6 +426,10 @@ void World::compact() {
   if (!std::exchange(listsHaveHoles_, false)) return;
   unstarted_.erase(std::remove(unstarted_.begin(), unstarted_.end(), nullptr), unstarted_.end());
   compactList(components_, &Component::slot_);
+  std::sort(kindsWithHoles_.begin(), kindsWithHoles_.end());
+  kindsWithHoles_.erase(std::unique(kindsWithHoles_.begin(), kindsWithHoles_.end()), kindsWithHoles_.end());
+  for (const size_t kind : kindsWithHoles_) compactList(byKind_[kind], &Component::kindSlot_);
+  kindsWithHoles_.clear();
   compactList(framers_, &Component::frameSlot_);
   compactList(steppers_, &Component::stepSlot_);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,16 +72,19 @@ class World {
   // the subtree of an inactive object is passed over whole.
   bool visitActiveUntil(const std::function<bool(SceneObject&)>& f) const { return walkActive(f); }
   // The one component of a kind: the first active one in scene order, skipping
-  // objects marked for destruction.
+  // objects marked for destruction. It looks only at the live components of
+  // the kinds that are a T, not through the scene.
   template <class T>
   T* findFirst() const {
-    T* found = nullptr;
-    walkActive([&](SceneObject& o) {
-      if (o.markedForDestruction()) return false;
-      found = o.get<T>();
-      return found != nullptr;
-    });
-    return found;
+    SceneObject* first = nullptr;
+    for (const std::vector<Component*>& kind : byKind_) {
+      // One class per list: its first component says whether they are all a T.
+      const auto any = std::find_if(kind.begin(), kind.end(), [](const Component* c) { return c != nullptr; });
+      if (any == kind.end() || !SceneObject::as<T>(*any)) continue;
+      for (Component* c : kind)
+        if (c && findable(*c) && (!first || before(c->object(), *first))) first = &c->object();
+    }
+    return first ? first->get<T>() : nullptr;
   }
   size_t objectCount() const;
 
@@ -208,6 +212,10 @@ class World {
     Component* component = nullptr;  // null once destroyed
     bool live = false;
   };
+  // Whether findFirst may return it: on an object active in the scene and not doomed.
+  static bool findable(const Component& c);
+  // Whether a comes before b in a depth-first walk of the scene.
+  bool before(const SceneObject& a, const SceneObject& b) const;
   static Component* componentOf(Component* c) { return c; }
   static Component* componentOf(const Callee& e) { return e.component; }
   template <class Entry>
@@ -218,11 +226,13 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> templates_;
-  std::vector<Component*> components_;      // creation order; null once destroyed
-  std::vector<Callee> framers_, steppers_;  // those of kinds with onFrame, onPhysicsStep; creation order
-  std::vector<Component*> unstarted_;       // those waiting for their first frame, creation order; null once done
-  bool firstFramesDue_ = false;             // one of them went live since the last pass began
-  bool listsHaveHoles_ = false;             // a component was destroyed since the last compact()
+  std::vector<Component*> components_;           // creation order; null once destroyed
+  std::vector<std::vector<Component*>> byKind_;  // the same by kind number, for findFirst
+  std::vector<size_t> kindsWithHoles_;           // kind numbers of the lists with a null since the last compact()
+  std::vector<Callee> framers_, steppers_;       // those of kinds with onFrame, onPhysicsStep; creation order
+  std::vector<Component*> unstarted_;            // those waiting for their first frame, creation order; null once done
+  bool firstFramesDue_ = false;                  // one of them went live since the last pass began
+  bool listsHaveHoles_ = false;                  // a component was destroyed since the last compact()
   std::vector<std::unique_ptr<Running>> running_;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;

@@ -1,5 +1,6 @@
 #include "engine/media/animator.h"
 
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -206,7 +207,6 @@ const std::string& Animator::currentState() const {
 float Animator::fadeWeight() const { return crossFade > 0 ? std::min(1.0f, fade_ / crossFade) : 1.0f; }
 
 bool Animator::holds(const Transition& t) const {
-  if (t.from >= 0 ? t.from != current_ : t.to == current_) return false;
   for (const Condition& c : t.conditions) {
     bool value;
     if (c.done) {
@@ -230,7 +230,7 @@ void Animator::advance(float dt) {
   time_ += dt;
   fade_ += dt;
   for (const Transition& t : edges_) {
-    if (!holds(t)) continue;
+    if (!leaves(t) || !holds(t)) continue;
     for (const Condition& c : t.conditions)
       if (c.wanted) triggers_.erase(c.name);
     enter(t.to);
@@ -242,30 +242,43 @@ void Animator::advance(float dt) {
 void Animator::pose() {
   const State& s = graph_[size_t(current_)];
   const AnimationClip* clip = clipOf(size_t(current_));
-  for (auto& entry : nodes_) entry.second.target = entry.second.rest;
-  if (clip) {
-    const float t = clip->duration <= 0 ? 0
-                    : s.once            ? std::min(time_, clip->duration)
-                                        : std::fmod(time_, clip->duration);
-    if (clip != boundClip_) {
-      boundClip_ = clip;
-      channelPoses_.clear();
-      for (const ClipChannel& c : clip->channels) {
-        const auto it = nodes_.find(c.node);
-        channelPoses_.push_back(it == nodes_.end() ? nullptr : &it->second.target);
-      }
-    }
-    clip->sample(t, [&](const ClipChannel& c) { return channelPoses_[size_t(&c - clip->channels.data())]; });
-  }
+  const float t = !clip || clip->duration <= 0 ? 0
+                  : s.once                     ? std::min(time_, clip->duration)
+                                               : std::fmod(time_, clip->duration);
   const float w = fadeWeight();
+  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+  const bool again = posed_ && posedPlays_ == plays_ && posedClip_ == clip && bits(posedTime_) == bits(t) &&
+                     bits(posedWeight_) == bits(w);
+  if (!again) {
+    for (auto& entry : nodes_) entry.second.target = entry.second.rest;
+    if (clip) {
+      if (clip != boundClip_) {
+        boundClip_ = clip;
+        channelPoses_.clear();
+        for (const ClipChannel& c : clip->channels) {
+          const auto it = nodes_.find(c.node);
+          channelPoses_.push_back(it == nodes_.end() ? nullptr : &it->second.target);
+        }
+      }
+      clip->sample(t, [&](const ClipChannel& c) { return channelPoses_[size_t(&c - clip->channels.data())]; });
+    }
+    for (auto& [name, node] : nodes_) {
+      if (!node.object) continue;
+      const auto from = w < 1 ? from_.find(name) : from_.end();
+      node.shown = from != from_.end() ? blend(from->second, node.target, w) : node.target;
+    }
+    posed_ = true;
+    posedPlays_ = plays_;
+    posedClip_ = clip;
+    posedTime_ = t;
+    posedWeight_ = w;
+  }
+  // Set again even when worked out before: something else may have moved a node since.
   for (auto& [name, node] : nodes_) {
-    const NodePose& p = node.target;
     if (!node.object) continue;
-    const auto from = w < 1 ? from_.find(name) : from_.end();
-    const NodePose shown = from != from_.end() ? blend(from->second, p, w) : p;
-    node.object->setLocalPosition(shown.position);
-    node.object->setLocalRotation(shown.rotation);
-    node.object->setLocalScale(shown.scale);
+    node.object->setLocalPosition(node.shown.position);
+    node.object->setLocalRotation(node.shown.rotation);
+    node.object->setLocalScale(node.shown.scale);
   }
 }
 

@@ -103,12 +103,14 @@ class Animator : public Component {
     Ref<SceneObject> object;
     NodePose rest;
     NodePose target;  // this frame's pose, worked out in place
+    NodePose shown;   // the pose last set, the cross-fade applied
   };
   // Parses states and transitions; false (with messages) when they are broken.
   bool parse(std::vector<State>& outStates, std::vector<Transition>& outTransitions,
              std::vector<std::string>& errors) const;
   void prepare();
-  bool holds(const Transition& t) const;
+  bool leaves(const Transition& t) const { return t.from >= 0 ? t.from == current_ : t.to != current_; }
+  bool holds(const Transition& t) const;  // its conditions, for one that leaves the current state
   void enter(int state);
   const AnimationClip* clipOf(size_t state) const;  // the clip a state of graph_ plays, or null
   void pose();
@@ -132,6 +134,13 @@ class Animator : public Component {
   std::set<std::string> missing_;         // clips asked for and not found, reported once each
   int current_ = -1;
   float time_ = 0, fade_ = 0;
+  // What the last pose was worked out for: the same state entered, clip,
+  // moment and fade weight show the same pose again (a paused game, a clip
+  // played once and held).
+  bool posed_ = false;
+  int posedPlays_ = 0;
+  const AnimationClip* posedClip_ = nullptr;
+  float posedTime_ = 0, posedWeight_ = 0;
   std::deque<Entered> history_;
 };
 

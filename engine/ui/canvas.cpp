@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/world.h"
 #include "engine/ui/interface.h"
@@ -28,11 +29,23 @@ bool Canvas::nested() const {
   return false;
 }
 
+namespace {
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Canvas::layout() {
-  if (nested()) return;
-  const Vec2 screen = world().input().screenSize();
-  const float s = scaleFactor();
   SceneObject& o = object();
+  const Vec2 screen = world().input().screenSize();
+  // A root canvas on the same screen, still placed where the last layout put it: nothing would change.
+  if (laidOut_ && !o.parent() && sameBits(screen, laidOutScreen_) && sameBits(referenceResolution, laidOutReference_) &&
+      sameBits(o.localPosition(), placed_.position) && sameBits(o.localRotation(), placed_.rotation) &&
+      sameBits(o.localScale(), placed_.scale))
+    return;
+  if (nested()) return;
+  const float s = scaleFactor();
   o.setPosition({screen.x * 0.5f, screen.y * 0.5f, 0});
   o.setRotation(Quat::identity());
   o.setLocalScale({s, s, s});
@@ -40,6 +53,9 @@ void Canvas::layout() {
   const Vec2 before = laidOut_ ? laidOutSize_ : referenceResolution;
   laidOut_ = true;
   laidOutSize_ = now;
+  laidOutScreen_ = screen;
+  laidOutReference_ = referenceResolution;
+  placed_ = {o.localPosition(), o.localRotation(), o.localScale()};
   if (before == now) return;
   for (const auto& child : o.children()) RectTransform::reanchor(*child, before, now, {0.5f, 0.5f});
 }

@@ -36,6 +36,13 @@ class Canvas : public Component {
  private:
   bool laidOut_ = false;
   Vec2 laidOutSize_;
+  // What the last layout saw and left: the same again needs no work.
+  Vec2 laidOutScreen_, laidOutReference_;
+  struct Placement {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  } placed_;
 };
 
 }  // namespace engine

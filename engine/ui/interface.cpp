@@ -1,7 +1,6 @@
 #include "engine/ui/interface.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -55,24 +54,32 @@ void Interface::layout() {
   }
 }
 
-std::vector<Graphic*> Interface::raycast(Vec2 point) const {
-  std::vector<Graphic*> hits;  // in drawing order, reversed at the end
-  std::function<void(SceneObject&, bool)> visit = [&](SceneObject& o, bool isRoot) {
-    if (!o.activeSelf() || o.markedForDestruction()) return;
-    if (!isRoot && o.get<Canvas>()) return;  // a nested canvas is visited on its own
-    const RectTransform* rect = o.get<RectTransform>();
-    if (rect && rect->containsScreenPoint(point)) {
-      for (const auto& c : o.components()) {
-        auto* g = SceneObject::as<Graphic>(c.get());
-        if (g && g->raycastTarget && g->isActiveAndEnabled()) {
-          hits.push_back(g);
-          break;
-        }
+namespace {
+
+// The graphics under the point in o's subtree that take rays, in drawing order.
+// parentSize: the layoutSize of o's parent, worked out on the way down (a root works it out itself).
+void collectHits(SceneObject& o, bool isRoot, Vec2 parentSize, Vec2 point, std::vector<Graphic*>& hits) {
+  if (!o.activeSelf() || o.markedForDestruction()) return;
+  if (!isRoot && o.get<Canvas>()) return;  // a nested canvas is visited on its own
+  const RectTransform* rect = o.get<RectTransform>();
+  const Vec2 size = isRoot ? layoutSize(&o) : rect ? rect->sizeWithin(parentSize) : parentSize;
+  if (rect && rect->containsScreenPoint(point, size)) {
+    for (const auto& c : o.components()) {
+      auto* g = SceneObject::as<Graphic>(c.get());
+      if (g && g->raycastTarget && g->isActiveAndEnabled()) {
+        hits.push_back(g);
+        break;
       }
     }
-    for (const auto& child : o.children()) visit(*child, false);
-  };
-  for (Canvas* c : canvasesInDrawOrder()) visit(c->object(), true);
+  }
+  for (const auto& child : o.children()) collectHits(*child, false, size, point, hits);
+}
+
+}  // namespace
+
+std::vector<Graphic*> Interface::raycast(Vec2 point) const {
+  std::vector<Graphic*> hits;  // in drawing order, reversed at the end
+  for (Canvas* c : canvasesInDrawOrder()) collectHits(c->object(), true, {}, point, hits);
   std::reverse(hits.begin(), hits.end());
   return hits;
 }

@@ -42,12 +42,17 @@ void RectTransform::reflect(Reflect<RectTransform>& r) {
 
 Vec2 RectTransform::size() const {
   if (const Canvas* c = rootCanvas(object())) return c->size();
-  const Vec2 parent = layoutSize(object().parent());
-  return mul(parent, anchorMax - anchorMin) + sizeDelta;
+  return sizeWithin(layoutSize(object().parent()));
 }
 
-Rect RectTransform::rect() const {
-  const Vec2 s = size();
+Vec2 RectTransform::sizeWithin(Vec2 parentSize) const {
+  if (const Canvas* c = rootCanvas(object())) return c->size();
+  return mul(parentSize, anchorMax - anchorMin) + sizeDelta;
+}
+
+Rect RectTransform::rect() const { return rectOfSize(size()); }
+
+Rect RectTransform::rectOfSize(Vec2 s) const {
   const Vec2 min{-s.x * pivot.x, -s.y * pivot.y};
   return {min, min + s};
 }
@@ -88,11 +93,13 @@ Rect RectTransform::screenRect() const {
   return out;
 }
 
-bool RectTransform::containsScreenPoint(Vec2 p) const {
+bool RectTransform::containsScreenPoint(Vec2 p) const { return containsScreenPoint(p, size()); }
+
+bool RectTransform::containsScreenPoint(Vec2 p, Vec2 ownSize) const {
   const Vec3 s = object().lossyScale();
   if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f) return false;  // a collapsed element covers nothing
   const Vec3 local = object().inverseTransformPoint({p.x, p.y, object().position().z});
-  return rect().contains({local.x, local.y});
+  return rectOfSize(ownSize).contains({local.x, local.y});
 }
 
 Canvas* RectTransform::canvas() const {

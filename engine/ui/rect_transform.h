@@ -29,6 +29,9 @@ class RectTransform : public Component {
   Vec2 sizeDelta{100, 100};  // size, beyond the anchors' span of the parent
 
   Vec2 size() const;  // width and height, before the object's scale
+  // The same for a parent whose layoutSize is known: a walk down the
+  // interface passes it on instead of each element looking up the parents.
+  Vec2 sizeWithin(Vec2 parentSize) const;
   Rect rect() const;  // in the object's own units, relative to its pivot
   // The pivot's offset from the anchors' reference point in the parent.
   Vec2 anchoredPosition() const;
@@ -36,7 +39,8 @@ class RectTransform : public Component {
   void setAnchors(Vec2 min, Vec2 max);  // keeps the anchored position
   Rect screenRect() const;              // bounding box on the screen, pixels
   bool containsScreenPoint(Vec2 p) const;
-  Canvas* canvas() const;  // the canvas it is drawn on, or null
+  bool containsScreenPoint(Vec2 p, Vec2 ownSize) const;  // ownSize: what size() gives
+  Canvas* canvas() const;                                // the canvas it is drawn on, or null
 
   // Keeps o (and its subtree) in place relative to its anchors after its
   // parent changed size. Used by Canvas::layout.
@@ -44,6 +48,7 @@ class RectTransform : public Component {
 
  private:
   Vec2 anchorReference(Vec2 parentSize, Vec2 parentPivot) const;
+  Rect rectOfSize(Vec2 s) const;
 };
 
 // Size and pivot of the rectangle that an object's children lay out in: its

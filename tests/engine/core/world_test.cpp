@@ -282,6 +282,36 @@ TEST_F(WorldTest, FindFirstSkipsInactiveAndDoomedObjects) {
   EXPECT_EQ(world.findFirst<Probe>(), nullptr);
 }
 
+TEST_F(WorldTest, FindFirstGoesByScenePlaceNotByCreation) {
+  SceneObject* tpl = world.createTemplate("tpl");
+  tpl->add<Marker>();  // templates are never found
+  SceneObject* a = world.create("a");
+  SceneObject* b = world.create("b");
+  SceneObject* deep = world.create("deep", world.create("mid", b));
+  std::vector<std::string> frames;
+  const auto marker = [&](SceneObject* o) {
+    Marker* m = o->add<Marker>();
+    m->log = &frames;
+    return m;
+  };
+  Marker* early = marker(deep);
+  Marker* late = marker(world.create("inA", a));  // made last, placed first
+  EXPECT_EQ(world.findFirst<Marker>(), late);
+  EXPECT_EQ(world.findFirst<Noter>(), late);  // by a class it derives from too
+  EXPECT_EQ(world.findFirst<Still>(), nullptr);
+  world.destroy(a);
+  EXPECT_EQ(world.findFirst<Marker>(), early);
+  world.frame(0.02);
+  deep->setParent(nullptr);  // now a root after b
+  Marker* front = marker(world.create("front", b));
+  EXPECT_EQ(world.findFirst<Marker>(), front);
+  b->setActive(false);
+  EXPECT_EQ(world.findFirst<Marker>(), early);
+  world.destroy(early);
+  world.frame(0.02);
+  EXPECT_EQ(world.findFirst<Marker>(), nullptr);
+}
+
 TEST_F(WorldTest, CloneRemapsReferencesInsideTheTemplate) {
   SceneObject* outside = world.create("outside");
   SceneObject* tpl = world.createTemplate("block");
