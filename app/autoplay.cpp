@@ -56,23 +56,36 @@ constexpr float kBand = 0.3f;        // keeps holding this far above what it nee
 // The height the bot wants to be above a box by the time it gets there.
 float surfaceOf(const Box& b) { return b.ground ? b.max.y - 0.05f : b.max.y + kClearance; }
 
+// What the pilot reads of the runner, once a frame.
+struct RunnerView {
+  RunnerView(const engine::World& world, const game::Player& player) {
+    const engine::SceneObject& runner = player.object();
+    const auto* capsule = runner.get<engine::CapsuleCollider>();
+    half = capsule ? capsule->height() * 0.5f * runner.lossyScale().y : 0.5f;
+    radius = runnerRadius(runner);
+    p = runner.position();
+    speed = game::Player::runSpeed;
+    climb = std::max(player.jumpForce * world.time().fixedDeltaTime, 0.1f);
+  }
+  Vec3 p;            // where it is
+  float half = 0;    // half the capsule's height
+  float radius = 0;  // the capsule's radius
+  float speed = 0;   // along the run, per second
+  float climb = 0;   // height a step of the jet gains at least
+};
+
 // Decides, from what lies ahead, whether the finger should be on the screen.
 class Pilot {
  public:
   // solids: what solidsOnLine saw of the course when the run started, in the
   // order of where they begin along the run (min.z), and the highest surface
   // among them; passages: where the moving pieces will be.
-  bool hold(engine::World& world, const game::Player& player, std::span<const Box> solids, float highest,
-            const std::vector<Box>& passages) {
+  bool hold(engine::World& world, const game::Player& player, const RunnerView& view, std::span<const Box> solids,
+            float highest, const std::vector<Box>& passages) {
     const engine::SceneObject& runner = player.object();
-    const auto* capsule = runner.get<engine::CapsuleCollider>();
-    const Vec3 scale = runner.lossyScale();
-    const float half = capsule ? capsule->height() * 0.5f * scale.y : 0.5f;
-    const float radius = runnerRadius(runner);
-    const Vec3 p = runner.position();
+    const float half = view.half, radius = view.radius, speed = view.speed, climb = view.climb;
+    const Vec3 p = view.p;
     const float bottom = p.y - half, top = p.y + half;
-    const float speed = game::Player::runSpeed;
-    const float climb = std::max(player.jumpForce * world.time().fixedDeltaTime, 0.1f);
 
     float need = -std::numeric_limits<float>::max();
     float ceiling = std::numeric_limits<float>::max();
@@ -126,15 +139,9 @@ class Pilot {
 
   // Whether hold() would pass over every obstacle (not ground) that starts no
   // nearer than nearZ and rises no higher than topY: too far ahead for its height.
-  static bool outOfReach(const engine::World& world, const game::Player& player, float nearZ, float topY) {
-    const engine::SceneObject& runner = player.object();
-    const auto* capsule = runner.get<engine::CapsuleCollider>();
-    const float half = capsule ? capsule->height() * 0.5f * runner.lossyScale().y : 0.5f;
-    const Vec3 p = runner.position();
-    const float speed = game::Player::runSpeed;
-    const float climb = std::max(player.jumpForce * world.time().fixedDeltaTime, 0.1f);
-    const float lead = speed * (std::max(topY + kClearance - (p.y - half), 0.0f) / climb + kReaction);
-    return speed > 0 && nearZ - (p.z + runnerRadius(runner)) > lead;
+  static bool outOfReach(const RunnerView& v, float nearZ, float topY) {
+    const float lead = v.speed * (std::max(topY + kClearance - (v.p.y - v.half), 0.0f) / v.climb + kReaction);
+    return v.speed > 0 && nearZ - (v.p.z + v.radius) > lead;
   }
 
  private:
@@ -164,37 +171,38 @@ class Steering {
   // Whether the finger should be on the screen this frame.
   bool hold(engine::World& world, const game::Player& player) {
     if (world.time().timeScale <= 0) return false;
+    const RunnerView view(world, player);
     passages_.clear();
-    foresee(world, player, passages_);
+    foresee(world, view, passages_);
     // The boxes before the first that ends no nearer than the runner's back are all behind it.
-    const float back = player.object().position().z - runnerRadius(player.object());
+    const float back = view.p.z - view.radius;
     const auto behind = std::lower_bound(endsBy_.begin(), endsBy_.end(), back) - endsBy_.begin();
-    return pilot_.hold(world, player, std::span<const Box>(solids_).subspan(size_t(behind)), highest_, passages_);
+    return pilot_.hold(world, player, view, std::span<const Box>(solids_).subspan(size_t(behind)), highest_, passages_);
   }
   // After a continue the runner starts again from rest.
   void restart() { pilot_ = Pilot(); }
 
  private:
   // Each moving piece ahead is seen wherever it will be while the runner passes it.
-  void foresee(const engine::World& world, const game::Player& player, std::vector<Box>& seen) {
+  void foresee(const engine::World& world, const RunnerView& view, std::vector<Box>& seen) {
     constexpr double kMargin = 0.15;  // seconds before and after the passage
     constexpr int kSamples = 8;
-    const Vec3 p = player.object().position();
-    const float r = runnerRadius(player.object());
-    const float speed = std::max(game::Player::runSpeed, 0.1f);
+    const Vec3 p = view.p;
+    const float r = view.radius;
+    const float speed = std::max(view.speed, 0.1f);
     const double now = world.time().time;
     for (size_t k = 0; k < movers_.size(); ++k) {
       const Mover& m = movers_[k];
       if (p.z - r > behind_[k]) continue;  // wherever it goes, it stays behind
       if (const auto fixed = fixedReachOf(m);
-          fixed && !fixed->ground && Pilot::outOfReach(world, player, fixed->min.z, fixed->max.y))
+          fixed && !fixed->ground && Pilot::outOfReach(view, fixed->min.z, fixed->max.y))
         continue;  // as below, without working out where it is now
       const Box b = boundsAt(m, now);
       if (b.max.z < p.z - r) {  // passed, or gone
         behind_[k] = reachOf(m, b).max.z;
         continue;
       }
-      if (const Box all = reachOf(m, b); !b.ground && Pilot::outOfReach(world, player, all.min.z, all.max.y)) continue;
+      if (const Box all = reachOf(m, b); !b.ground && Pilot::outOfReach(view, all.min.z, all.max.y)) continue;
       const double arrive = now + std::max(b.min.z - (p.z + r), 0.0f) / speed - kMargin;
       const double leave = now + std::max(b.max.z - (p.z - r), 0.0f) / speed + kMargin;
       Box passage = boundsAt(m, arrive);
@@ -225,21 +233,11 @@ bool diamondsLanded(const game::LevelGenerator& level) {
   return std::none_of(level.coins.begin(), level.coins.end(), [](const auto& c) { return bool(c); });
 }
 
-// Every component of a kind, on active objects or not, in scene order.
-template <class T>
-std::vector<T*> allOf(engine::World& world) {
-  std::vector<T*> found;
-  world.forEachObject([&](engine::SceneObject& o) {
-    if (T* c = o.get<T>(); c && !o.markedForDestruction()) found.push_back(c);
-  });
-  return found;
-}
-
 // The panel a control opens or closes: the nearest object above a component
 // of that kind that carries a Hideable.
 template <class T>
 engine::SceneObject* panelOf(engine::World& world) {
-  const std::vector<T*> parts = allOf<T>(world);
+  const std::vector<T*> parts = world.findAll<T>();
   for (engine::SceneObject* o = parts.empty() ? nullptr : &parts.front()->object(); o; o = o->parent())
     if (o->get<game::Hideable>()) return o;
   return nullptr;
@@ -481,7 +479,7 @@ class Bot {
         [&] {
           std::erase_if(flying, [](const auto& f) { return !f || f->object().markedForDestruction(); });
           if (flying.empty())
-            for (game::GoToPointAutomatic* f : allOf<game::GoToPointAutomatic>(world_)) flying.emplace_back(f);
+            for (game::GoToPointAutomatic* f : world_.findAll<game::GoToPointAutomatic>()) flying.emplace_back(f);
           return flying.empty();
         },
         5);
@@ -500,7 +498,7 @@ class Bot {
   void buyItem(std::vector<int>& bought) {
     if (game::Store::m_diamondsAmount < 500) return;
     visit(panelOf<game::StoreButton>(world_), [&] {
-      for (game::StoreButton* item : allOf<game::StoreButton>(world_)) {
+      for (game::StoreButton* item : world_.findAll<game::StoreButton>()) {
         if (item->purchased != 0 || !item->object().activeInHierarchy()) continue;
         const int before = game::Store::m_diamondsAmount;
         if (!check(tap(item->object().getInChild<engine::Button>(1)), "a locked item can be tapped")) return;
@@ -519,7 +517,7 @@ class Bot {
   void buyUpgrade(std::vector<int>& bought) {
     visit(panelOf<game::PowerUpButton>(world_), [&] {
       game::PowerUpButton* cheapest = nullptr;
-      for (game::PowerUpButton* b : allOf<game::PowerUpButton>(world_))
+      for (game::PowerUpButton* b : world_.findAll<game::PowerUpButton>())
         if (b->object().activeInHierarchy() && b->price <= game::Store::m_diamondsAmount &&
             (!cheapest || b->price < cheapest->price))
           cheapest = b;
@@ -540,7 +538,7 @@ class Bot {
     check(prefs.getInt("GAMEMONEY") == startMoney_ + paid_ + prizes_ - spent_,
           "\"GAMEMONEY\" is the rewards paid plus the chest prizes less the purchases");
     bool hatOwned = false, colorOwned = false;
-    for (const game::StoreButton* item : allOf<game::StoreButton>(world_)) {
+    for (const game::StoreButton* item : world_.findAll<game::StoreButton>()) {
       const int value = prefs.getInt(item->keyWord);
       int& seen = itemKeys_[item->keyWord];
       check((value == 0 || value == 1) && value >= seen, "each item key is 0 or 1 and only goes up");
@@ -551,7 +549,7 @@ class Bot {
         (hat ? hatOwned : colorOwned) = true;
     }
     check(hatOwned && colorOwned, "\"playerhat\" and \"playercolor\" are owned items");
-    for (const game::PowerUpButton* b : allOf<game::PowerUpButton>(world_)) {
+    for (const game::PowerUpButton* b : world_.findAll<game::PowerUpButton>()) {
       const int count = prefs.getInt(b->KeyWordSkill), price = prefs.getInt(b->KeyWordPrice);
       // P is the scene's price until the first purchase, then what the saved price says it was.
       const auto known =

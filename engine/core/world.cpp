@@ -437,9 +437,12 @@ void World::compact() {
 template <class Entry>
 void World::compactList(std::vector<Entry>& list, size_t Component::*slot) {
   const auto gone = [](const Entry& e) { return componentOf(e) == nullptr; };
-  if (std::none_of(list.begin(), list.end(), gone)) return;
-  std::erase_if(list, gone);
-  for (size_t i = 0; i < list.size(); ++i) componentOf(list[i])->*slot = i;
+  // Those before the first hole keep their places: only the rest move up and are told so.
+  const auto first = std::find_if(list.begin(), list.end(), gone);
+  if (first == list.end()) return;
+  const size_t from = size_t(first - list.begin());
+  list.erase(std::remove_if(first, list.end(), gone), list.end());
+  for (size_t i = from; i < list.size(); ++i) componentOf(list[i])->*slot = i;
 }
 
 // ---- Sequences --------------------------------------------------------------

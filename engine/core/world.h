@@ -86,6 +86,24 @@ class World {
     }
     return first ? first->get<T>() : nullptr;
   }
+  // Every component of a kind (the first on each object), on active objects
+  // or not, in scene order, skipping objects marked for destruction.
+  template <class T>
+  std::vector<T*> findAll() const {
+    std::vector<SceneObject*> objects;
+    for (const std::vector<Component*>& kind : byKind_) {
+      const auto any = std::find_if(kind.begin(), kind.end(), [](const Component* c) { return c != nullptr; });
+      if (any == kind.end() || !SceneObject::as<T>(*any)) continue;
+      for (Component* c : kind)
+        if (c && !c->destroyed_ && !c->object_->doomed_) objects.push_back(c->object_);
+    }
+    std::sort(objects.begin(), objects.end(),
+              [this](const SceneObject* a, const SceneObject* b) { return before(*a, *b); });
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+    std::vector<T*> found;
+    for (SceneObject* o : objects) found.push_back(o->get<T>());
+    return found;
+  }
   size_t objectCount() const;
 
   // ---- Templates (kept outside the live scene)

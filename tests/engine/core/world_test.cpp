@@ -312,6 +312,19 @@ TEST_F(WorldTest, FindFirstGoesByScenePlaceNotByCreation) {
   EXPECT_EQ(world.findFirst<Marker>(), nullptr);
 }
 
+TEST_F(WorldTest, FindAllListsOnePerObjectInScenePlaceActiveOrNot) {
+  SceneObject* a = world.create("a");
+  SceneObject* b = world.create("b");
+  Probe* inB = world.create("inB", b)->add<Probe>();
+  Probe* onA = a->add<Probe>();
+  a->add<Probe>();  // a second on the same object: the first stands for it
+  Probe* gone = world.create("gone")->add<Probe>();
+  b->setActive(false);
+  world.destroy(&gone->object());
+  EXPECT_EQ(world.findAll<Probe>(), (std::vector<Probe*>{onA, inB}));
+  EXPECT_TRUE(world.findAll<Still>().empty());
+}
+
 TEST_F(WorldTest, CloneRemapsReferencesInsideTheTemplate) {
   SceneObject* outside = world.create("outside");
   SceneObject* tpl = world.createTemplate("block");
