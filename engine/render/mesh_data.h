@@ -9,6 +9,7 @@ namespace engine {
 struct Vertex {
   Vec3 position;
   Vec3 normal;
+  bool operator==(const Vertex&) const = default;
 };
 
 // Triangles on the CPU, ready to upload. Front faces wind so that

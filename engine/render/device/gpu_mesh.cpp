@@ -53,6 +53,17 @@ void GpuMesh::upload(const MeshData& data) {
   }
   glBindVertexArray(0);
   count_ = GLsizei(data.indices.size());
+  setBounds(data);
+}
+
+void GpuMesh::uploadVertices(const MeshData& data) {
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  setBounds(data);
+}
+
+void GpuMesh::setBounds(const MeshData& data) {
   boundsMin_ = boundsMax_ = data.vertices.empty() ? Vec3{} : data.vertices.front().position;
   for (const Vertex& v : data.vertices) {
     boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y),

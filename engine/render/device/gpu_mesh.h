@@ -19,6 +19,9 @@ class GpuMesh {
  public:
   // Uploads data, into the buffers already made when there are some.
   void upload(const MeshData& data);
+  // Uploads only data's vertices, for the triangles upload gave last (a mesh
+  // bent again).
+  void uploadVertices(const MeshData& data);
   void release();
   void forget() { vao_ = vbo_ = ibo_ = 0; }
   // Draws count copies, whose MeshInstance records start at the first-th one
@@ -29,6 +32,8 @@ class GpuMesh {
   Vec3 boundsMax() const { return boundsMax_; }
 
  private:
+  void setBounds(const MeshData& data);
+
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLsizei count_ = 0;
   Vec3 boundsMin_, boundsMax_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/media/texture.h"
@@ -156,7 +157,7 @@ GLuint Renderer::texture(const Texture* t) {
 // with the same triangles share one GPU copy, so their copies are drawn in
 // one instanced draw.
 const GpuMesh& Renderer::gpuMesh(const MeshDraw& d) {
-  if (d.bent >= 0 && size_t(d.bent) < bent_.size()) return bent_[size_t(d.bent)];
+  if (d.bent >= 0 && size_t(d.bent) < bent_.size()) return bent_[size_t(d.bent)].gpu;
   if (!d.geometry) return meshes_[size_t(d.mesh)];
   FileMesh& f = fileMeshes_[d.geometry];
   if (!f.file) {
@@ -193,7 +194,7 @@ void Renderer::contextLost() {
   sprites_.forget();
   for (GpuMesh& m : meshes_) m.forget();
   fileMeshes_.clear();  // their GL objects went with the context
-  for (GpuMesh& m : bent_) m.forget();
+  bent_.clear();        // their GL objects went with the context
   instanceBuffer_ = 0;
   fontTexture_.forget();
   textures_.clear();
@@ -205,7 +206,7 @@ void Renderer::shutdown() {
   sprites_.release();
   for (GpuMesh& m : meshes_) m.release();
   for (auto& [mesh, f] : fileMeshes_) f.gpu->release();  // a shared copy's second release finds nothing left
-  for (GpuMesh& m : bent_) m.release();
+  for (Bent& b : bent_) b.gpu.release();
   glDeleteBuffers(1, &instanceBuffer_);
   fontTexture_.release();
   for (auto& [t, u] : textures_) glDeleteTextures(1, &u.handle);
@@ -230,6 +231,24 @@ void Renderer::draw(const DrawList& list, int width, int height) {
     drawWorldSprites(list, viewProj);
   }
   drawInterface(list, width, height);
+  for (auto it = layouts_.begin(); it != layouts_.end();)
+    it = std::exchange(it->second.used, false) ? std::next(it) : layouts_.erase(it);
+}
+
+// Texts come back frame after frame (the score, labels, panels), and finding
+// one costs less than laying it out again; new glyphs in the atlas start afresh.
+const TextLayout& Renderer::laidOut(const std::string& text, float size, TextAlign align) {
+  if (font_.revision() != layoutsRevision_) {
+    layouts_.clear();
+    layoutsRevision_ = font_.revision();
+  }
+  layoutKey_.assign(text);
+  layoutKey_.append(reinterpret_cast<const char*>(&size), sizeof size);
+  layoutKey_.push_back(char(align));
+  auto it = layouts_.find(layoutKey_);
+  if (it == layouts_.end()) it = layouts_.emplace(layoutKey_, LaidOut{font_.layout(text, size, align)}).first;
+  it->second.used = true;
+  return it->second.layout;
 }
 
 void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
@@ -251,7 +270,19 @@ void Renderer::drawMeshes(const DrawList& list, const Mat4& viewProj) {
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   if (bent_.size() < list.bent.size()) bent_.resize(list.bent.size());
-  for (size_t i = 0; i < list.bent.size(); ++i) bent_[i].upload(list.bent[i]);
+  // A bent mesh keeps its triangles, and its vertices while it holds a pose.
+  for (size_t i = 0; i < list.bent.size(); ++i) {
+    Bent& b = bent_[i];
+    const MeshData& now = list.bent[i];
+    if (!b.ready || b.uploaded.indices != now.indices) {
+      b.gpu.upload(now);
+      b.uploaded = now;
+      b.ready = true;
+    } else if (b.uploaded.vertices != now.vertices) {
+      b.gpu.uploadVertices(now);
+      b.uploaded.vertices = now.vertices;
+    }
+  }
   forgetModelMeshes();
   // Opaque first, those of one mesh together (meshes in the order they first
   // come); see-through ones after, far to near, without writing depth. Each
@@ -355,11 +386,17 @@ void Renderer::drawWorldSprites(const DrawList& list, const Mat4& viewProj) {
     q.mode = SpriteMode::SoftDisc;
     sprites_.add(q);
   }
-  // Labels lie in their model's x/y plane, centred on its origin.
+  // Labels lie in their model's x/y plane, centred on its origin; those
+  // wholly out of view (a glyph's soft edge reaches past its line a little)
+  // are left out.
+  const Frustum view(viewProj);
   for (const Label3D& l : list.labels) {
-    const TextLayout text = font_.layout(l.text, l.size, l.align);
+    const TextLayout& text = laidOut(l.text, l.size, l.align);
     const Vec2 size = text.size;
     const float left = l.align == TextAlign::Left ? 0 : l.align == TextAlign::Center ? -size.x / 2 : -size.x;
+    const float edge = l.size / 2;
+    if (!view.seesBox(l.model, {left - edge, -size.y / 2 - edge, 0}, {left + size.x + edge, size.y / 2 + edge, 0}))
+      continue;
     const Mat4 place = l.model * Mat4::translation({left, size.y / 2, 0}) * Mat4::scaling({1, -1, 1});
     addText(text, place, l.color);
   }
@@ -377,7 +414,7 @@ void Renderer::drawInterface(const DrawList& list, int width, int height) {
   for (const UiItem& item : list.ui) {
     const Vec2 half = (item.max - item.min) * 0.5f;
     if (item.kind == UiItem::Kind::Text) {
-      const TextLayout text = font_.layout(item.text, item.fontSize, item.align);
+      const TextLayout& text = laidOut(item.text, item.fontSize, item.align);
       const Vec2 size = text.size;
       const float x = item.align == TextAlign::Left     ? item.min.x
                       : item.align == TextAlign::Center ? item.min.x + half.x - size.x / 2

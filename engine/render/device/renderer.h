@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/device/font_texture.h"
@@ -41,6 +42,7 @@ class Renderer : public RenderBackend {
   // Adds laid-out text (x right, y down from its block's top left), placed
   // through place, which maps those coordinates into the batch's space.
   void addText(const TextLayout& text, const Mat4& place, Color color);
+  const TextLayout& laidOut(const std::string& text, float size, TextAlign align);
   GLuint texture(const Texture* t);
 
   Log* log_ = nullptr;
@@ -58,7 +60,13 @@ class Renderer : public RenderBackend {
     std::shared_ptr<GpuMesh> gpu;  // shared by the meshes of the same triangles
   };
   std::unordered_map<const ModelMesh*, FileMesh> fileMeshes_;
-  std::vector<GpuMesh> bent_;  // this frame's bent meshes, uploaded again each frame
+  // This frame's bent meshes, each with what was last uploaded of it.
+  struct Bent {
+    GpuMesh gpu;
+    MeshData uploaded;
+    bool ready = false;
+  };
+  std::vector<Bent> bent_;
   // A mesh draw that is shown this frame; group: where its mesh first came.
   struct Shown {
     const GpuMesh* mesh;
@@ -75,6 +83,15 @@ class Renderer : public RenderBackend {
   SpriteBatch sprites_;
   FontTexture fontTexture_;
   std::unordered_map<const Texture*, Upload> textures_;
+  // Text laid out in the last frames, by text, size and alignment; kept while
+  // each frame draws it.
+  struct LaidOut {
+    TextLayout layout;
+    bool used = false;
+  };
+  std::unordered_map<std::string, LaidOut> layouts_;
+  std::string layoutKey_;
+  int layoutsRevision_ = -1;
 };
 
 }  // namespace engine
