@@ -1,7 +1,7 @@
 #include "engine/media/animator.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/world.h"
@@ -246,9 +246,9 @@ void Animator::pose() {
                   : s.once                     ? std::min(time_, clip->duration)
                                                : std::fmod(time_, clip->duration);
   const float w = fadeWeight();
-  const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
-  const bool again = posed_ && posedPlays_ == plays_ && posedClip_ == clip && bits(posedTime_) == bits(t) &&
-                     bits(posedWeight_) == bits(w);
+  const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };  // bit for bit
+  const bool again =
+      posed_ && posedPlays_ == plays_ && posedClip_ == clip && same(posedTime_, t) && same(posedWeight_, w);
   if (!again) {
     for (auto& entry : nodes_) entry.second.target = entry.second.rest;
     if (clip) {
