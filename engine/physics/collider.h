@@ -81,6 +81,7 @@ class Collider : public Component {
   bool reshaped_ = false;      // its shape relative to its body (or the world) changed in this step
   bool inTree_ = false;
   bool listed_ = false;  // in the world's list of colliders looked at every step (all but settled statics)
+  size_t listedAt_ = 0;  // its place in that list
   float speed_ = 0;      // this step: how fast its surface may move, for the speculative margin
 };
 

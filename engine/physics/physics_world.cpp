@@ -165,7 +165,9 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::unsettle(Collider& c) {
   if (c.listed_ || c.id_ == 0) return;
   c.listed_ = true;
-  if (!unsettled_.empty() && unsettled_.back()->id_ > c.id_) unsettledUnsorted_ = true;
+  // A hole at the end hides the last id; sorting an ordered list changes nothing.
+  if (!unsettled_.empty() && (!unsettled_.back() || unsettled_.back()->id_ > c.id_)) unsettledUnsorted_ = true;
+  c.listedAt_ = unsettled_.size();
   unsettled_.push_back(&c);
 }
 
@@ -181,7 +183,7 @@ void PhysicsWorld::remove(Collider& c) {
   holes_ = true;
   if (c.listed_) {
     c.listed_ = false;
-    unsettled_.erase(std::find(unsettled_.begin(), unsettled_.end(), &c));
+    unsettled_[c.listedAt_] = nullptr;  // closed up by the next step
   }
   c.id_ = 0;
   c.body_ = nullptr;
@@ -189,20 +191,48 @@ void PhysicsWorld::remove(Collider& c) {
 }
 
 // The contacts of a collider leaving the world (or changing kind) end now; their
-// end events go out with the next step's, and the bodies it held up wake.
+// end events go out with the next step's, and the bodies it held up wake. They
+// are found through an index by collider built once after each step, and only
+// marked gone, so that taking a level apart costs no more than its contacts.
 void PhysicsWorld::endContacts(const Collider& c) {
-  auto touches = [&](const Contact& k) { return k.a == &c || k.b == &c; };
-  for (const Contact& k : contacts_) {
-    if (!touches(k)) continue;
-    if (!k.trigger && k.touching) queueEvents(pendingEnds_, EventKind::End, *k.a, *k.b, k.point, k.normal);
-    wakeBoth(k.a, k.b);
-    dropFrames(k);
+  if (!contactsIndexed_) indexContacts();
+  const uint32_t slot = static_cast<uint32_t>(c.slot_);
+  auto e = std::lower_bound(indexed_.begin(), indexed_.end(), std::pair<uint32_t, uint32_t>{slot, 0});
+  for (; e != indexed_.end() && e->first == slot; ++e) {
+    const uint32_t i = e->second;
+    if (i < contacts_.size()) {
+      Contact& k = contacts_[i];
+      if (!k.a) continue;  // ended with its other side
+      if (!k.trigger && k.touching) queueEvents(pendingEnds_, EventKind::End, *k.a, *k.b, k.point, k.normal);
+      wakeBoth(k.a, k.b);
+      dropFrames(k);
+      k.a = k.b = nullptr;
+    } else {
+      Apart& k = apart_[i - contacts_.size()];
+      if (!k.a) continue;
+      wakeBoth(k.a, k.b);
+      k.a = k.b = nullptr;
+    }
+    goneContacts_ = true;
   }
-  contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), touches), contacts_.end());
-  auto near = [&](const Apart& k) { return k.a == &c || k.b == &c; };
-  for (const Apart& k : apart_)
-    if (near(k)) wakeBoth(k.a, k.b);
-  apart_.erase(std::remove_if(apart_.begin(), apart_.end(), near), apart_.end());
+}
+
+// Both sides' collider slots of each contact and then each apart pair, by slot
+// and then list order.
+void PhysicsWorld::indexContacts() {
+  contactsIndexed_ = true;
+  indexed_.clear();
+  uint32_t i = 0;
+  auto add = [&](const Collider* a, const Collider* b) {
+    if (a) {
+      indexed_.push_back({static_cast<uint32_t>(a->slot_), i});
+      indexed_.push_back({static_cast<uint32_t>(b->slot_), i});
+    }
+    ++i;
+  };
+  for (const Contact& k : contacts_) add(k.a, k.b);
+  for (const Apart& k : apart_) add(k.a, k.b);
+  std::sort(indexed_.begin(), indexed_.end());
 }
 
 void PhysicsWorld::wakeBoth(Collider* a, Collider* b) {
@@ -247,6 +277,7 @@ void PhysicsWorld::objectDestroyed(SceneObject& o) {
 
 void PhysicsWorld::physicsStep(float dt) {
   if (dt <= 0) return;
+  contactsIndexed_ = false;  // slots may change
   closeHoles();
   for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->solverIndex_ = static_cast<int>(i) + 1;
   syncBodies(dt);
@@ -324,13 +355,20 @@ void PhysicsWorld::markTouched() {
 void PhysicsWorld::syncColliders() {
   movers_.clear();
   markTouched();
-  if (std::exchange(unsettledUnsorted_, false))
+  if (std::exchange(unsettledUnsorted_, false)) {
+    std::erase(unsettled_, nullptr);
     std::sort(unsettled_.begin(), unsettled_.end(),
               [](const Collider* x, const Collider* y) { return x->id_ < y->id_; });
+  }
   size_t kept = 0;
-  for (Collider* c : unsettled_) {
-    if (syncCollider(c)) c->listed_ = false;
-    else unsettled_[kept++] = c;
+  for (Collider* c : unsettled_) {  // holes left by removal close up here
+    if (!c) continue;
+    if (syncCollider(c)) {
+      c->listed_ = false;
+    } else {
+      c->listedAt_ = kept;
+      unsettled_[kept++] = c;
+    }
   }
   unsettled_.resize(kept);
 }
@@ -668,6 +706,11 @@ void PhysicsWorld::carry(Contact& k) {
 // key and the axis that parts them: a full contact for each would be copied
 // every step for nothing.
 void PhysicsWorld::updateContacts(float dt) {
+  if (std::exchange(goneContacts_, false)) {
+    std::erase_if(contacts_, [](const Contact& k) { return !k.a; });
+    std::erase_if(apart_, [](const Apart& k) { return !k.a; });
+  }
+  contactsIndexed_ = false;
   std::swap(previous_, contacts_);
   std::swap(apartBefore_, apart_);
   contacts_.clear();

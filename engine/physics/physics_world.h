@@ -10,6 +10,7 @@
 // or persist, triggers entered. Everything runs in a fixed order, so the same
 // input gives the same result in every build.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -132,6 +133,7 @@ class PhysicsWorld : public System {
   void queueEvents(std::vector<Event>& out, EventKind kind, const Collider& a, const Collider& b, Vec3 point,
                    Vec3 normal) const;
   void endContacts(const Collider& c);
+  void indexContacts();
 
   World& world_;
   Vec3 gravity_{0, -9.81f, 0};
@@ -153,8 +155,12 @@ class PhysicsWorld : public System {
   std::vector<std::pair<uint32_t, uint32_t>> sweepIndices_;
   std::vector<Contact> contacts_, previous_;  // sorted by key
   std::vector<Frames> frames_;
-  std::vector<uint32_t> freeFrames_;        // slots of frames_ no contact holds
-  std::vector<Contact> ended_;              // pairs gone this step
+  std::vector<uint32_t> freeFrames_;  // slots of frames_ no contact holds
+  std::vector<Contact> ended_;        // pairs gone this step
+  bool goneContacts_ = false;         // some contacts and apart pairs ended, marked by a null a
+  bool contactsIndexed_ = false;      // indexed_ holds the current lists
+  // Collider slot and contact index (or contacts_.size() + apart index), for both sides, sorted.
+  std::vector<std::pair<uint32_t, uint32_t>> indexed_;
   std::vector<Apart> apart_, apartBefore_;  // sorted by key
   std::vector<Apart> apartEnded_;
   std::vector<physics::SolverBody> solverBodies_, startBodies_;

@@ -106,6 +106,36 @@ TEST_F(ContactsTest, SwitchingAColliderOffEndsTheContactAndOnBeginsItAgain) {
   EXPECT_EQ(log->summary(), "end:Ground");
 }
 
+// Both sides of a contact switched off at once: each hears one end. A collider
+// turned into a trigger while another leaves in the same frame ends its own
+// contact, found where it sits once the lists have closed up.
+TEST_F(ContactsTest, ContactsEndOnceWhenBothSidesGoOrOneChangesKind) {
+  physics.setGravity({0, -9.81f, 0});
+  SceneObject* pebble = staticBox(world, {20, 0, 0}, {1, 1, 1}, "Pebble");  // registered first, touches nothing
+  SceneObject* ground = staticBox(world, {0, -0.5f, 0}, {4, 1, 4});
+  ContactLog* groundLog = ground->add<ContactLog>();
+  SceneObject* crate = world.create("crate");
+  crate->tag = "Crate";
+  crate->setPosition({0, 0.5f, 0});
+  crate->add<BoxCollider>();
+  crate->add<Rigidbody>();
+  ContactLog* log = crate->add<ContactLog>();
+  run(world, 5);
+  ground->get<BoxCollider>()->setEnabled(false);
+  crate->get<BoxCollider>()->setEnabled(false);
+  run(world, 1);
+  EXPECT_EQ(log->summary(false), "begin:Ground persist:Ground* end:Ground");
+  EXPECT_EQ(groundLog->summary(false), "begin:Crate persist:Crate* end:Crate");
+  ground->get<BoxCollider>()->setEnabled(true);
+  crate->get<BoxCollider>()->setEnabled(true);
+  run(world, 3);
+  log->events.clear();
+  pebble->get<BoxCollider>()->setEnabled(false);
+  ground->get<BoxCollider>()->setTrigger(true);
+  run(world, 1);
+  EXPECT_EQ(log->summary(), "end:Ground trigger:Ground");
+}
+
 // A collider under the body's object: its object and the body's object both hear of it.
 TEST_F(ContactsTest, ChildColliderMovesWithItsBodyAndTellsBothObjects) {
   physics.setGravity({0, -9.81f, 0});
