@@ -1,5 +1,8 @@
 #include "engine/render/font_atlas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/file_bytes.h"
 #include "engine/core/log.h"
 
@@ -31,6 +34,164 @@ uint32_t nextCodepoint(std::string_view s, size_t& i) {
     cp = (cp << 6) | (uint8_t(s[i++]) & 0x3F);
   }
   return cp;
+}
+
+// One line or curve of a glyph's outline in baked pixels, y down, from the
+// point before it to (x0, y0); a curve bends towards (x1, y1) and starts at
+// (x2, y2), a line starts at (x1, y1).
+struct OutlinePiece {
+  const stbtt_vertex* vertex;  // its end; the one before is its start
+  bool curve;
+  float x0, y0, x1, y1, x2, y2;
+  float inverse;  // of a line's length, or of the squared |x0 - 2 x1 + x2| of a curve (0 when straight)
+  float bulge;    // how far a curve strays from its chord, and a little more for the rounding
+  float left, top, right, bottom;
+};
+
+std::vector<OutlinePiece> outlinePieces(const stbtt_vertex* v, int count, float scale) {
+  std::vector<OutlinePiece> pieces;
+  for (int i = 1; i < count; ++i) {
+    if (v[i].type != STBTT_vline && v[i].type != STBTT_vcurve) continue;
+    OutlinePiece p{};
+    p.vertex = v + i;
+    p.curve = v[i].type == STBTT_vcurve;
+    p.x0 = v[i].x * scale, p.y0 = v[i].y * -scale;
+    if (p.curve) {
+      p.x1 = v[i].cx * scale, p.y1 = v[i].cy * -scale;
+      p.x2 = v[i - 1].x * scale, p.y2 = v[i - 1].y * -scale;
+      const float bx = p.x0 - 2 * p.x1 + p.x2, by = p.y0 - 2 * p.y1 + p.y2;
+      const float len2 = bx * bx + by * by;
+      p.inverse = len2 != 0.0f ? 1.0f / len2 : 0.0f;
+      p.bulge = std::sqrt(len2) / 4 + 0.01f;
+    } else {
+      p.x1 = p.x2 = v[i - 1].x * scale, p.y1 = p.y2 = v[i - 1].y * -scale;
+      const float length = std::sqrt((p.x1 - p.x0) * (p.x1 - p.x0) + (p.y1 - p.y0) * (p.y1 - p.y0));
+      if (length == 0) continue;  // a point adds nothing
+      p.inverse = 1.0f / length;
+    }
+    p.left = std::min({p.x0, p.x1, p.x2}), p.right = std::max({p.x0, p.x1, p.x2});
+    p.top = std::min({p.y0, p.y1, p.y2}), p.bottom = std::max({p.y0, p.y1, p.y2});
+    pieces.push_back(p);
+  }
+  return pieces;
+}
+
+// The distance from (sx, sy) to the piece when it is nearer than best, else best.
+float nearer(const OutlinePiece& p, float sx, float sy, float best) {
+  const auto closer = [&](float px, float py) {
+    const float d2 = (px - sx) * (px - sx) + (py - sy) * (py - sy);
+    if (d2 < best * best) best = std::sqrt(d2);
+  };
+  if (!p.curve) {
+    closer(p.x0, p.y0);
+    const float dist = std::fabs((p.x1 - p.x0) * (p.y0 - sy) - (p.y1 - p.y0) * (p.x0 - sx)) * p.inverse;
+    if (dist < best) {
+      // Only when the nearest point of the line lies between its ends.
+      const float dx = p.x1 - p.x0, dy = p.y1 - p.y0, px = p.x0 - sx, py = p.y0 - sy;
+      const float t = -(px * dx + py * dy) / (dx * dx + dy * dy);
+      if (t >= 0.0f && t <= 1.0f) best = dist;
+    }
+    return best;
+  }
+  // Every point of the curve lies within its bulge of the chord, so a chord
+  // that far away needs no cubic.
+  const float cx = p.x2 - p.x0, cy = p.y2 - p.y0, chord2 = cx * cx + cy * cy;
+  const float along = chord2 > 0 ? std::clamp(((sx - p.x0) * cx + (sy - p.y0) * cy) / chord2, 0.0f, 1.0f) : 0.0f;
+  const float ox = p.x0 + along * cx - sx, oy = p.y0 + along * cy - sy, within = best + p.bulge;
+  if (ox * ox + oy * oy > within * within) return best;
+  // Where the curve's tangent is square to the way to the point: a cubic in t.
+  const float ax = p.x1 - p.x0, ay = p.y1 - p.y0;
+  const float bx = p.x0 - 2 * p.x1 + p.x2, by = p.y0 - 2 * p.y1 + p.y2;
+  const float mx = p.x0 - sx, my = p.y0 - sy;
+  float roots[3] = {0.f, 0.f, 0.f};
+  int count = 0;
+  if (p.inverse == 0.0f) {
+    const float a = 3 * (ax * bx + ay * by);
+    const float b = 2 * (ax * ax + ay * ay) + (mx * bx + my * by);
+    const float c = mx * ax + my * ay;
+    if (a == 0.0f) {
+      if (b != 0.0f) roots[count++] = -c / b;
+    } else {
+      const float discriminant = b * b - 4 * a * c;
+      if (discriminant >= 0) {
+        const float root = std::sqrt(discriminant);
+        roots[0] = (-b - root) / (2 * a);
+        roots[1] = (-b + root) / (2 * a);
+        count = 2;
+      }
+    }
+  } else {
+    const float b = 3 * (ax * bx + ay * by) * p.inverse;
+    const float c = (2 * (ax * ax + ay * ay) + (mx * bx + my * by)) * p.inverse;
+    const float d = (mx * ax + my * ay) * p.inverse;
+    count = stbtt__solve_cubic(b, c, d, roots);
+  }
+  closer(p.x0, p.y0);
+  for (int k = 0; k < count; ++k) {
+    const float t = roots[k], it = 1.0f - t;
+    if (t >= 0.0f && t <= 1.0f)
+      closer(it * it * p.x0 + 2 * t * it * p.x1 + t * t * p.x2, it * it * p.y0 + 2 * t * it * p.y1 + t * t * p.y2);
+  }
+  return best;
+}
+
+// The glyph's signed distance field, 128 on the edge and kPadding texels of
+// reach, byte for byte what stbtt_GetGlyphSDF makes but found far sooner: the
+// field is flat beyond its reach, so a texel looks only at the outline pieces
+// of its row within reach and counts the crossings of that row only. Empty for
+// a glyph with nothing to draw.
+std::vector<uint8_t> distanceField(const stbtt_fontinfo& info, int glyph, float scale, int padding, int& w, int& h,
+                                   int& left, int& top) {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+  if (x0 == x1 || y0 == y1) return {};
+  left = x0 - padding, top = y0 - padding;
+  w = x1 - x0 + 2 * padding, h = y1 - y0 + 2 * padding;
+  stbtt_vertex* verts = nullptr;
+  const int count = stbtt_GetGlyphShape(&info, glyph, &verts);
+  const std::vector<OutlinePiece> pieces = outlinePieces(verts, count, scale);
+  // From the reach on a texel is 0 outside or 255 inside whatever the distance,
+  // so the search starts there and a piece no nearer is never looked at.
+  const float reach = float(padding);
+  const float pixelDistScale = 128.0f / float(padding);
+  std::vector<uint8_t> out(size_t(w) * size_t(h));
+  std::vector<const OutlinePiece*> near;
+  std::vector<stbtt_vertex> crossing;  // pairs: a move to a piece's start, then the piece
+  for (int y = top; y < top + h; ++y) {
+    const float sy = float(y) + 0.5f;
+    const float glyphY = sy / -scale;  // font units, where the crossings are counted
+    near.clear();
+    crossing.clear();
+    for (const OutlinePiece& p : pieces) {
+      if (sy > p.top - reach && sy < p.bottom + reach) near.push_back(&p);
+      const stbtt_vertex& end = *p.vertex;
+      const stbtt_vertex& start = *(p.vertex - 1);
+      const int low = std::min({int(start.y), int(end.y), p.curve ? int(end.cy) : int(end.y)});
+      const int high = std::max({int(start.y), int(end.y), p.curve ? int(end.cy) : int(end.y)});
+      // The counting nudges the row off vertices by a hundredth of a unit.
+      if (glyphY > float(low) - 1 && glyphY < float(high) + 1) {
+        crossing.push_back(start);
+        crossing.back().type = STBTT_vmove;
+        crossing.push_back(end);
+      }
+    }
+    bool inside = false;
+    for (int x = left; x < left + w; ++x) {
+      const float sx = float(x) + 0.5f;
+      float best = reach;
+      for (const OutlinePiece* p : near)
+        if (sx > p->left - best && sx < p->right + best && sy > p->top - best && sy < p->bottom + best)
+          best = nearer(*p, sx, sy, best);
+      // No edge passes between a texel out of reach and the one before it, so
+      // both lie on the same side.
+      if (best < reach || x == left)
+        inside = stbtt__compute_crossings_x(sx / scale, glyphY, int(crossing.size()), crossing.data()) != 0;
+      const float value = 128 + pixelDistScale * (inside ? best : -best);
+      out[size_t(y - top) * size_t(w) + size_t(x - left)] = uint8_t(std::clamp(value, 0.0f, 255.0f));
+    }
+  }
+  stbtt_FreeShape(&info, verts);
+  return out;
 }
 
 }  // namespace
@@ -70,8 +231,7 @@ const FontAtlas::Glyph* FontAtlas::bake(uint32_t codepoint) const {
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(&face_->info, index, &advance, &bearing);
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  unsigned char* sdf =
-      stbtt_GetGlyphSDF(&face_->info, face_->scale, index, kPadding, 128, 128.0f / kPadding, &w, &h, &xoff, &yoff);
+  const std::vector<uint8_t> sdf = distanceField(face_->info, index, face_->scale, kPadding, w, h, xoff, yoff);
   // Shelf packing, one texel apart so neighbours never bleed.
   if (shelfX_ + w + 1 > kWidth) {
     shelfX_ = 0;
@@ -79,14 +239,12 @@ const FontAtlas::Glyph* FontAtlas::bake(uint32_t codepoint) const {
     shelfHeight_ = 0;
   }
   if (shelfY_ + h > kHeight) {
-    stbtt_FreeSDF(sdf, nullptr);
     if (!reportedFull_) log_->write("font: the glyph atlas is full, new characters draw as '?'");
     reportedFull_ = true;
     return nullptr;
   }
   for (int row = 0; row < h; ++row)
-    std::copy(sdf + row * w, sdf + (row + 1) * w, pixels_.begin() + (shelfY_ + row) * kWidth + shelfX_);
-  stbtt_FreeSDF(sdf, nullptr);
+    std::copy(sdf.begin() + row * w, sdf.begin() + (row + 1) * w, pixels_.begin() + (shelfY_ + row) * kWidth + shelfX_);
   g.offset = {float(xoff), float(yoff) + ascent_};
   g.size = {float(w), float(h)};
   g.uv0 = {float(shelfX_) / kWidth, float(shelfY_) / kHeight};

@@ -23,10 +23,12 @@ std::vector<std::string> split(const std::string& text, char sep) {
 // The one component of a kind: the first active one in scene order, or the
 // first at all while a scene is still being built.
 const Component* oneOfKind(const World& world, const std::string& kind) {
+  const ComponentType* type = Registry::instance().find(kind);
+  if (!type) return nullptr;
   const Component* active = nullptr;
   const Component* any = nullptr;
   world.forEachObject([&](SceneObject& o) {
-    const Component* c = componentOfKind(o, kind);
+    const Component* c = componentOfKind(o, *type);
     if (!c) return;
     if (!any) any = c;
     if (!active && o.activeInHierarchy() && !o.markedForDestruction()) active = c;

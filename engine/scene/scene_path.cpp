@@ -125,9 +125,12 @@ SceneObject* resolveObject(const World& world, const std::string& path, const Sc
 
 Component* componentOfKind(const SceneObject& o, const std::string& kind) {
   const ComponentType* type = Registry::instance().find(kind);
-  if (!type) return nullptr;
+  return type ? componentOfKind(o, *type) : nullptr;
+}
+
+Component* componentOfKind(const SceneObject& o, const ComponentType& type) {
   for (const auto& c : o.components())
-    if (type->isInstance(*c)) return c.get();
+    if (type.isInstance(*c)) return c.get();
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Component;
+struct ComponentType;
 class SceneObject;
 class Tracked;
 class World;
@@ -40,5 +41,6 @@ bool resolveTarget(const World& world, const std::string& text, const SceneObjec
 
 // The component of a registered kind on an object (the first, when several).
 Component* componentOfKind(const SceneObject& o, const std::string& kind);
+Component* componentOfKind(const SceneObject& o, const ComponentType& type);
 
 }  // namespace engine

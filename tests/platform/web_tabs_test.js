@@ -4,49 +4,36 @@
 'use strict';
 
 const assert = require('assert');
-const { chromium } = require('playwright-core');
-const { serve } = require('../../platform/web/serve.js');
-const { chromiumArgs, firstFrame, later } = require('./lib/browser.js');
+const { inBrowser, firstFrame, later } = require('./lib/browser.js');
 
 const [site] = process.argv.slice(2);
 
-(async () => {
-  const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs() });
-  try {
-    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true });
-    const open = async () => {
-      const page = await context.newPage();
-      const log = [];
-      page.on('console', (m) => log.push(m.text()));
-      await page.goto(url);
-      return { page, log };
-    };
-    const first = await open();
-    await firstFrame(first.page, first.log);
-    const second = await open();
-    await second.page.waitForFunction(() => !document.getElementById('elsewhere').hidden);
-    await later(second.page, 60);
-    assert.strictEqual(await second.page.evaluate(() => window.fizzjet.firstFrameMs), null,
-                       'the second tab must not start its game while the first plays');
-    assert.strictEqual(await second.page.evaluate(() => typeof Module.ccall), 'undefined',
-                       'the second tab must not even load the game');
+inBrowser(site, async (browser, url) => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true });
+  const open = async () => {
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    await page.goto(url);
+    return { page, log };
+  };
+  const first = await open();
+  await firstFrame(first.page, first.log);
+  const second = await open();
+  await second.page.waitForFunction(() => !document.getElementById('elsewhere').hidden);
+  await later(second.page, 60);
+  assert.strictEqual(await second.page.evaluate(() => window.fizzjet.firstFrameMs), null,
+                     'the second tab must not start its game while the first plays');
+  assert.strictEqual(await second.page.evaluate(() => typeof Module.ccall), 'undefined',
+                     'the second tab must not even load the game');
 
-    // What the first tab saves while the second waits is what the second plays from.
-    const level = await first.page.evaluate(() => window.fizzjet.state().prefs.LEVEL || 0);
-    await first.page.evaluate((l) => localStorage.setItem('fizzjet:LEVEL', `i:${l + 3}`), level);
-    await first.page.close();
-    await firstFrame(second.page, second.log);
-    assert(await second.page.evaluate(() => document.getElementById('elsewhere').hidden), 'the notice goes');
-    const prefs = await second.page.evaluate(() => window.fizzjet.state().prefs);
-    assert.strictEqual(prefs.LEVEL, level + 3, `the second tab reads the progress afresh: ${JSON.stringify(prefs)}`);
-    console.log('web tabs: a second tab waits while the first plays and starts with its progress once it closes');
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((e) => {
-  console.error(e);
-  process.exit(1);
+  // What the first tab saves while the second waits is what the second plays from.
+  const level = await first.page.evaluate(() => window.fizzjet.state().prefs.LEVEL || 0);
+  await first.page.evaluate((l) => localStorage.setItem('fizzjet:LEVEL', `i:${l + 3}`), level);
+  await first.page.close();
+  await firstFrame(second.page, second.log);
+  assert(await second.page.evaluate(() => document.getElementById('elsewhere').hidden), 'the notice goes');
+  const prefs = await second.page.evaluate(() => window.fizzjet.state().prefs);
+  assert.strictEqual(prefs.LEVEL, level + 3, `the second tab reads the progress afresh: ${JSON.stringify(prefs)}`);
+  console.log('web tabs: a second tab waits while the first plays and starts with its progress once it closes');
 });

@@ -3,50 +3,37 @@
 // (everything from the server) and of five reloads served by the offline
 // worker. Figures only; nothing here fails on a slow machine.
 'use strict';
-const { chromium } = require('playwright-core');
-const { serve } = require('../../platform/web/serve.js');
-const { chromiumArgs, firstFrame } = require('./lib/browser.js');
+const { inBrowser, firstFrame } = require('./lib/browser.js');
 
 const [site] = process.argv.slice(2);
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-(async () => {
-  const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs() });
-  try {
-    const fresh = [];
-    for (let i = 0; i < 5; i++) {
-      const context = await browser.newContext(phone);
-      const page = await context.newPage();
-      await page.goto(url);
-      fresh.push(await firstFrame(page, []));
-      await context.close();
-    }
+inBrowser(site, async (browser, url) => {
+  const fresh = [];
+  for (let i = 0; i < 5; i++) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.goto(url);
-    await firstFrame(page, []);
-    await page.evaluate(() => navigator.serviceWorker.ready);
-    const served = [];
-    for (let i = 0; i < 6; i++) {
-      await page.reload();
-      const ms = await firstFrame(page, []);
-      // The first reload is the one that puts the page under its worker.
-      if (i > 0) served.push(ms);
-    }
-    const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+    fresh.push(await firstFrame(page, []));
     await context.close();
-    const list = (xs) => xs.map((x) => x.toFixed(0)).join(', ');
-    console.log(`web: first frame ${median(fresh).toFixed(0)} ms after navigation, median of 5 fresh loads (${list(fresh)})`);
-    console.log(`web: first frame ${median(served).toFixed(0)} ms after navigation, median of 5 reloads served by the ` +
-                `offline worker${controlled ? '' : ' (NOT under the worker)'} (${list(served)})`);
-  } finally {
-    await browser.close();
-    server.close();
   }
-})().catch((e) => {
-  console.error('FAIL:', e.message);
-  process.exit(1);
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(url);
+  await firstFrame(page, []);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const served = [];
+  for (let i = 0; i < 6; i++) {
+    await page.reload();
+    const ms = await firstFrame(page, []);
+    // The first reload is the one that puts the page under its worker.
+    if (i > 0) served.push(ms);
+  }
+  const controlled = await page.evaluate(() => navigator.serviceWorker.controller !== null);
+  await context.close();
+  const list = (xs) => xs.map((x) => x.toFixed(0)).join(', ');
+  console.log(`web: first frame ${median(fresh).toFixed(0)} ms after navigation, median of 5 fresh loads (${list(fresh)})`);
+  console.log(`web: first frame ${median(served).toFixed(0)} ms after navigation, median of 5 reloads served by the ` +
+              `offline worker${controlled ? '' : ' (NOT under the worker)'} (${list(served)})`);
 });

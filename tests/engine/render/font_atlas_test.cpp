@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/log.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include "stb/stb_truetype.h"
 
 namespace engine {
 namespace {
@@ -32,6 +41,47 @@ TEST_F(FontAtlasTest, BakesEveryGlyphInsideTheAtlas) {
     EXPECT_LT(q.p0.x, q.p1.x);
     EXPECT_LT(q.p0.y, q.p1.y);
   }
+}
+
+// The atlas finds its distance fields its own faster way; every glyph of the
+// font must still come out byte for byte as the library's own search makes it.
+TEST(FontAtlas, DistanceFieldsAreTheLibrarysOwn) {
+  std::ifstream in(FIZZ_FONT_FILE, std::ios::binary);
+  const std::string ttf{std::istreambuf_iterator<char>(in), {}};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(ttf.data());
+  stbtt_fontinfo info{};
+  ASSERT_TRUE(stbtt_InitFont(&info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0)));
+  const float scale = stbtt_ScaleForPixelHeight(&info, float(FontAtlas::kBakeSize));
+  Log log;
+  FontAtlas a;  // its own: this bakes every glyph
+  ASSERT_TRUE(a.load(FIZZ_FONT_FILE, log));
+  int compared = 0;
+  for (uint32_t cp = 0x21; cp < 0x2100; ++cp) {
+    const int glyph = stbtt_FindGlyphIndex(&info, int(cp));
+    if (glyph == 0) continue;
+    int w = 0, h = 0, x0 = 0, y0 = 0;
+    unsigned char* want = stbtt_GetGlyphSDF(&info, scale, glyph, FontAtlas::kPadding, 128, 128.0f / FontAtlas::kPadding,
+                                            &w, &h, &x0, &y0);
+    if (!want) continue;  // nothing to draw
+    std::string utf8;
+    if (cp < 0x80) utf8 = char(cp);
+    else if (cp < 0x800) utf8 = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    else utf8 = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    const TextLayout t = a.layout(utf8, FontAtlas::kBakeSize);
+    ASSERT_EQ(t.quads.size(), 1u) << "U+" << std::hex << cp;
+    const int left = int(std::lround(t.quads[0].uv0.x * float(a.width())));
+    const int top = int(std::lround(t.quads[0].uv0.y * float(a.height())));
+    ASSERT_EQ(int(std::lround(t.quads[0].uv1.x * float(a.width()))) - left, w) << "U+" << std::hex << cp;
+    ASSERT_EQ(int(std::lround(t.quads[0].uv1.y * float(a.height()))) - top, h) << "U+" << std::hex << cp;
+    int differ = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        differ += a.pixels()[size_t(top + y) * size_t(a.width()) + size_t(left + x)] != want[y * w + x];
+    stbtt_FreeSDF(want, nullptr);
+    EXPECT_EQ(differ, 0) << "texels of U+" << std::hex << cp << " differ";
+    ++compared;
+  }
+  EXPECT_GT(compared, 90) << "the printable ASCII glyphs at least";
 }
 
 TEST_F(FontAtlasTest, GlyphsAreBakedOnFirstUseOnly) {

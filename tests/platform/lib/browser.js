@@ -1,12 +1,34 @@
 // Helpers shared by the browser tests: Debian's Chromium started quietly on a
-// closed network, the page's first frame, and waiting whole frames.
+// closed network beside the built site, the page's first frame, and waiting
+// whole frames.
 'use strict';
+const { chromium } = require('playwright-core');
+const { serve } = require('../../../platform/web/serve.js');
 
 function chromiumArgs() {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   return args;
+}
+
+// Runs a browser script: serves the site on a free loopback port, starts the
+// browser, hands it and the site's address to the script, closes both however
+// the script ends, and fails the process with the error's message.
+function inBrowser(site, script) {
+  (async () => {
+    const server = await serve(site);
+    const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs() });
+    try {
+      await script(browser, `http://127.0.0.1:${server.address().port}/`);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  })().catch((e) => {
+    console.error('FAIL:', e.message);
+    process.exit(1);
+  });
 }
 
 async function firstFrame(page, log) {
@@ -20,4 +42,4 @@ const later = (page, frames) => page.evaluate((n) => new Promise((done) => {
   step();
 }), frames);
 
-module.exports = { chromiumArgs, firstFrame, later };
+module.exports = { chromiumArgs, inBrowser, firstFrame, later };
