@@ -135,18 +135,24 @@ float nearer(const OutlinePiece& p, float sx, float sy, float best) {
   return best;
 }
 
-// The glyph's signed distance field, 128 on the edge and kPadding texels of
-// reach, byte for byte what stbtt_GetGlyphSDF makes but found far sooner: the
-// field is flat beyond its reach, so a texel looks only at the outline pieces
-// of its row within reach and counts the crossings of that row only. Empty for
-// a glyph with nothing to draw.
-std::vector<uint8_t> distanceField(const stbtt_fontinfo& info, int glyph, float scale, int padding, int& w, int& h,
-                                   int& left, int& top) {
+// The glyph's box in baked pixels with the field's padding around it, as the
+// library places it; false for a glyph with nothing to draw.
+bool fieldBox(const stbtt_fontinfo& info, int glyph, float scale, int padding, int& w, int& h, int& left, int& top) {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-  if (x0 == x1 || y0 == y1) return {};
+  if (x0 == x1 || y0 == y1) return false;
   left = x0 - padding, top = y0 - padding;
   w = x1 - x0 + 2 * padding, h = y1 - y0 + 2 * padding;
+  return true;
+}
+
+// The glyph's signed distance field over its box, rows stride apart from to:
+// 128 on the edge and padding texels of reach, byte for byte what
+// stbtt_GetGlyphSDF makes but found far sooner, since the field is flat beyond
+// its reach: a texel looks only at the outline pieces of its row within reach
+// and counts the crossings of that row only.
+void drawDistanceField(const stbtt_fontinfo& info, int glyph, float scale, int padding, int w, int h, int left, int top,
+                       uint8_t* to, size_t stride) {
   stbtt_vertex* verts = nullptr;
   const int count = stbtt_GetGlyphShape(&info, glyph, &verts);
   const std::vector<OutlinePiece> pieces = outlinePieces(verts, count, scale);
@@ -154,7 +160,6 @@ std::vector<uint8_t> distanceField(const stbtt_fontinfo& info, int glyph, float 
   // so the search starts there and a piece no nearer is never looked at.
   const float reach = float(padding);
   const float pixelDistScale = 128.0f / float(padding);
-  std::vector<uint8_t> out(size_t(w) * size_t(h));
   std::vector<const OutlinePiece*> near;
   std::vector<stbtt_vertex> crossing;  // pairs: a move to a piece's start, then the piece
   for (int y = top; y < top + h; ++y) {
@@ -187,11 +192,10 @@ std::vector<uint8_t> distanceField(const stbtt_fontinfo& info, int glyph, float 
       if (best < reach || x == left)
         inside = stbtt__compute_crossings_x(sx / scale, glyphY, int(crossing.size()), crossing.data()) != 0;
       const float value = 128 + pixelDistScale * (inside ? best : -best);
-      out[size_t(y - top) * size_t(w) + size_t(x - left)] = uint8_t(std::clamp(value, 0.0f, 255.0f));
+      to[size_t(y - top) * stride + size_t(x - left)] = uint8_t(std::clamp(value, 0.0f, 255.0f));
     }
   }
   stbtt_FreeShape(&info, verts);
-  return out;
 }
 
 }  // namespace
@@ -217,7 +221,9 @@ bool FontAtlas::load(const std::string& ttfPath, Log& log) {
   reportedFull_ = false;
   width_ = kWidth;
   height_ = kHeight;
-  pixels_.assign(size_t(kWidth) * kHeight, 0);
+  // Cleared in one go: a vector would set its half megabyte a byte at a time
+  // where the code is built small.
+  pixels_ = std::make_unique<uint8_t[]>(size_t(kWidth) * kHeight);
   glyphs_.clear();
   shelfX_ = shelfY_ = shelfHeight_ = 0;
   ++revision_;
@@ -231,20 +237,21 @@ const FontAtlas::Glyph* FontAtlas::bake(uint32_t codepoint) const {
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(&face_->info, index, &advance, &bearing);
   int w = 0, h = 0, xoff = 0, yoff = 0;
-  const std::vector<uint8_t> sdf = distanceField(face_->info, index, face_->scale, kPadding, w, h, xoff, yoff);
+  const bool ink = fieldBox(face_->info, index, face_->scale, kPadding, w, h, xoff, yoff);
   // Shelf packing, one texel apart so neighbours never bleed.
   if (shelfX_ + w + 1 > kWidth) {
     shelfX_ = 0;
     shelfY_ += shelfHeight_ + 1;
     shelfHeight_ = 0;
   }
-  if (shelfY_ + h > kHeight) {
+  if (shelfY_ + h > kHeight || w + 1 > kWidth) {
     if (!reportedFull_) log_->write("font: the glyph atlas is full, new characters draw as '?'");
     reportedFull_ = true;
     return nullptr;
   }
-  for (int row = 0; row < h; ++row)
-    std::copy(sdf.begin() + row * w, sdf.begin() + (row + 1) * w, pixels_.begin() + (shelfY_ + row) * kWidth + shelfX_);
+  if (ink)
+    drawDistanceField(face_->info, index, face_->scale, kPadding, w, h, xoff, yoff,
+                      pixels_.get() + size_t(shelfY_) * kWidth + size_t(shelfX_), kWidth);
   g.offset = {float(xoff), float(yoff) + ascent_};
   g.size = {float(w), float(h)};
   g.uv0 = {float(shelfX_) / kWidth, float(shelfY_) / kHeight};

@@ -39,11 +39,11 @@ class FontAtlas {
   // Loads a TrueType file. False, after one log line, when the file is
   // missing or not a font; the atlas then draws nothing.
   bool load(const std::string& ttfPath, Log& log);
-  bool loaded() const { return !pixels_.empty(); }
+  bool loaded() const { return pixels_ != nullptr; }
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const uint8_t* pixels() const { return pixels_.get(); }  // width() by height(), rows top first
   // Grows each time glyphs are added to the pixels, so a texture copy knows
   // when to refresh.
   int revision() const { return revision_; }
@@ -76,7 +76,7 @@ class FontAtlas {
   mutable bool reportedFull_ = false;
   int width_ = 0, height_ = 0;
   // Baking on first use changes only these caches, so layout stays const.
-  mutable std::vector<uint8_t> pixels_;
+  std::unique_ptr<uint8_t[]> pixels_;                   // its texels change as glyphs are baked, behind a const layout
   mutable std::unordered_map<uint32_t, Glyph> glyphs_;  // a glyph of size 0: known to be missing
   mutable int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   mutable int revision_ = 0;
