@@ -30,8 +30,12 @@ namespace {
 
 // What the bot says of one level, e.g.
 // "level 3 seed 7: won, 2 runs, 1 continue, plate 25, reward 75 (tripled), balance 290, 44.9 s".
-const std::regex kLevelLine(
-    R"(^level (\d+) seed \d+: ([^,]+), (\d+) runs?, (\d+) continues?, plate (\d+), reward (\d+))");
+// Built on first use, so the runs that never parse bot output do not pay for it.
+const std::regex& levelLine() {
+  static const std::regex line(
+      R"(^level (\d+) seed \d+: ([^,]+), (\d+) runs?, (\d+) continues?, plate (\d+), reward (\d+))");
+  return line;
+}
 constexpr const char* kBroken = "  INVARIANT BROKEN: ";
 constexpr const char* kSummary = "autoplay: invariants ";
 
@@ -239,7 +243,7 @@ BalanceSeed parseBotOutput(const std::string& text) {
   std::string line;
   std::smatch m;
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, kLevelLine)) {
+    if (std::regex_search(line, m, levelLine())) {
       BalanceLevel l;
       l.counter = std::stoi(m[1]);
       l.won = m[2] == "won";
