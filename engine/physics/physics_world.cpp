@@ -30,8 +30,8 @@ constexpr float kCarryTurn = 1e-7f;  // 1 - |cos(half angle)|: about 0.05 degree
 
 uint64_t pairKey(uint32_t a, uint32_t b) { return (uint64_t(a) << 32) | b; }
 
-WorldShape placedShape(const WorldShape& local, const Placement& pose) {
-  const Mat3 r = Mat3::rotation(pose.rotation);
+// The shape in a body's frame placed where the body is (r: its rotation as a matrix).
+WorldShape placedShape(const WorldShape& local, const Placement& pose, const Mat3& r) {
   WorldShape s = local;
   s.center = pose.position + r * local.center;
   s.axes = r * local.axes;
@@ -322,19 +322,21 @@ void PhysicsWorld::syncBodies(float dt) {
     }
     b->kinematicMoving_ = b->teleported_ = false;
     const Placement now = worldPlacement(b->object());
-    if (now == b->written_) continue;
-    if (!(now.scale == b->written_.scale)) b->massDirty_ = true;
-    // A kinematic body moved by its transform sweeps there during the step, pushing what is in the way.
-    if (b->isKinematic && (now.position - b->pose_.position).length() <= kMaxKinematicSpeed * dt) {
-      b->kinematicTarget_ = now;
-      b->kinematicMoving_ = true;
-      b->pose_.scale = now.scale;
-    } else {
-      b->pose_ = now;
-      b->teleported_ = true;
+    if (!(now == b->written_)) {
+      if (!(now.scale == b->written_.scale)) b->massDirty_ = true;
+      // A kinematic body moved by its transform sweeps there during the step, pushing what is in the way.
+      if (b->isKinematic && (now.position - b->pose_.position).length() <= kMaxKinematicSpeed * dt) {
+        b->kinematicTarget_ = now;
+        b->kinematicMoving_ = true;
+        b->pose_.scale = now.scale;
+      } else {
+        b->pose_ = now;
+        b->teleported_ = true;
+      }
+      b->written_ = now;
+      b->wakeUp();
     }
-    b->written_ = now;
-    b->wakeUp();
+    b->rotation_ = Mat3::rotation(b->pose_.rotation);
   }
 }
 
@@ -433,7 +435,7 @@ bool PhysicsWorld::syncCollider(Collider* c) {
     c->reshaped_ = true;
     b.massDirty_ = true;
   }
-  c->shape_ = placedShape(c->local_, b.pose_);
+  c->shape_ = placedShape(c->local_, b.pose_, b.rotation_);
   return false;
 }
 
@@ -605,7 +607,8 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous, Manifold& found) 
   held.fromA = k.a->body_ ? k.a->body_->pose_ : still;
   held.fromB = k.b->body_ ? k.b->body_->pose_ : still;
   // Into each body's frame by the transposed rotation, worked out once for every point.
-  const Mat3 rotA = Mat3::rotation(held.fromA.rotation), rotB = Mat3::rotation(held.fromB.rotation);
+  const Mat3& rotA = rotationOf(*k.a);
+  const Mat3& rotB = rotationOf(*k.b);
   Vec3 anchors[Manifold::kMaxPoints];
   auto anchorAll = [&] {
     for (int i = 0; i < found.count; ++i)
@@ -666,6 +669,11 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous, Manifold& found) 
   if (k.manifold.count > 0 || (previous && previous->manifold.count > 0)) wakeTouched(k);
 }
 
+const Mat3& PhysicsWorld::rotationOf(const Collider& c) {
+  static const Mat3 still;
+  return c.body_ ? c.body_->rotation_ : still;
+}
+
 void PhysicsWorld::wakeTouched(const Contact& k) const {
   if (k.a->body_ && k.a->body_->asleep_ && isActive(*k.b)) k.a->body_->wakeUp();
   if (k.b->body_ && k.b->body_->asleep_ && isActive(*k.a)) k.b->body_->wakeUp();
@@ -689,7 +697,8 @@ void PhysicsWorld::carry(Contact& k) {
   const Placement still;
   const Placement& pa = k.a->body_ ? k.a->body_->pose_ : still;
   const Placement& pb = k.b->body_ ? k.b->body_->pose_ : still;
-  const Mat3 rotA = Mat3::rotation(pa.rotation), rotB = Mat3::rotation(pb.rotation);
+  const Mat3& rotA = rotationOf(*k.a);
+  const Mat3& rotB = rotationOf(*k.b);
   KeptManifold& m = k.manifold;
   m.normal = rotA * held.localNormal;
   for (int i = 0; i < m.count; ++i) {
@@ -784,7 +793,7 @@ void PhysicsWorld::loadSolverBodies() {
   solverBodies_.assign(bodies_.size() + 1, SolverBody{});
   for (const Rigidbody* b : bodies_) {
     SolverBody& s = solverBodies_[b->solverIndex_];
-    const Mat3 r = Mat3::rotation(b->pose_.rotation);
+    const Mat3& r = b->rotation_;
     s.com = b->pose_.position + r * b->localCenter_;
     s.q = b->pose_.rotation;
     s.rotation = r;

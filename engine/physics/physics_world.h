@@ -125,6 +125,7 @@ class PhysicsWorld : public System {
   void narrowphase(Contact& contact, const Contact* previous, float dt);
   void settle(Contact& contact, const Contact* previous, physics::Manifold& found);
   void wakeBoth(Collider* a, Collider* b);
+  static const physics::Mat3& rotationOf(const Collider& c);  // its body's this step, or none for a static one
   bool canCarry(const Contact& contact) const;
   void carry(Contact& contact);
   uint32_t takeFrames();

@@ -53,6 +53,7 @@ class Rigidbody : public Component {
   Vec3 velocity_, angularVelocity_, force_;
   physics::Placement pose_;     // the body's placement as the physics holds it (exact on frozen axes)
   physics::Placement written_;  // the object's placement as last left by the physics
+  physics::Mat3 rotation_;      // pose_'s rotation as a matrix, made once a step for every use in it
   Settings seen_{};
   Vec3 localCenter_;  // centre of mass in the body's frame
   float invMass_ = 1;
