@@ -106,6 +106,26 @@ int deepest(const KeptManifold& m) {
   return best;
 }
 
+// Four points at once, one per vector lane.
+using F4 = ContactBatches::F4;
+using V4 = ContactBatches::V4;
+
+V4 lanes(const Vec3 (&p)[4]) {
+  return {F4{p[0].x, p[1].x, p[2].x, p[3].x}, F4{p[0].y, p[1].y, p[2].y, p[3].y}, F4{p[0].z, p[1].z, p[2].z, p[3].z}};
+}
+Vec3 lane(const V4& v, int i) { return {v.x[i], v.y[i], v.z[i]}; }
+V4 plus(const V4& v, Vec3 d) { return {v.x + d.x, v.y + d.y, v.z + d.z}; }
+V4 minus(const V4& v, Vec3 d) { return {v.x - d.x, v.y - d.y, v.z - d.z}; }
+// r * p and r's transpose times p, each lane worked out as Mat3 works out one point.
+V4 times(const Mat3& r, const V4& p) {
+  return {r.c0.x * p.x + r.c1.x * p.y + r.c2.x * p.z, r.c0.y * p.x + r.c1.y * p.y + r.c2.y * p.z,
+          r.c0.z * p.x + r.c1.z * p.y + r.c2.z * p.z};
+}
+V4 transposedTimes(const Mat3& r, const V4& p) {
+  return {r.c0.x * p.x + r.c0.y * p.y + r.c0.z * p.z, r.c1.x * p.x + r.c1.y * p.y + r.c1.z * p.z,
+          r.c2.x * p.x + r.c2.y * p.y + r.c2.z * p.z};
+}
+
 // Where a point carried by a solver body has moved to over the step.
 Vec3 carried(const SolverBody& start, const SolverBody& end, Vec3 p) {
   return end.com + end.rotation * start.rotation.transposedTimes(p - start.com);
@@ -701,10 +721,15 @@ void PhysicsWorld::carry(Contact& k) {
   const Mat3& rotB = rotationOf(*k.b);
   KeptManifold& m = k.manifold;
   m.normal = rotA * held.localNormal;
+  // All four points at once, one per lane; lanes past the count work on what
+  // those slots last held, and nothing reads them.
+  const V4 onA = plus(times(rotA, lanes(held.onA)), pa.position), onB = plus(times(rotB, lanes(held.onB)), pb.position);
+  const V4 middle{(onA.x + onB.x) * 0.5f, (onA.y + onB.y) * 0.5f, (onA.z + onB.z) * 0.5f};
+  const F4 separation = (onB.x - onA.x) * m.normal.x + (onB.y - onA.y) * m.normal.y + (onB.z - onA.z) * m.normal.z;
+  const V4 anchors = transposedTimes(rotA, minus(middle, pa.position));
   for (int i = 0; i < m.count; ++i) {
-    const Vec3 onA = pa.position + rotA * held.onA[i], onB = pb.position + rotB * held.onB[i];
-    m.points[i] = {(onA + onB) * 0.5f, dot(onB - onA, m.normal)};
-    held.anchors[i] = rotA.transposedTimes(m.points[i].position - pa.position);
+    m.points[i] = {lane(middle, i), separation[i]};
+    held.anchors[i] = lane(anchors, i);
   }
   k.point = m.points[deepest(m)].position;
   k.normal = m.normal;
@@ -832,15 +857,21 @@ void PhysicsWorld::buildSolverContacts() {
     const SolverBody& b = solverBodies_[sc.b];
     sc.linA = scale(a.invMass, sc.normal);
     sc.linB = scale(b.invMass, sc.normal);
+    // Each point's offsets from the centres and its places on the two surfaces,
+    // one point per lane (lanes past the count are not read).
+    const ContactPoint* p = c.manifold.points;
+    const V4 at{{p[0].position.x, p[1].position.x, p[2].position.x, p[3].position.x},
+                {p[0].position.y, p[1].position.y, p[2].position.y, p[3].position.y},
+                {p[0].position.z, p[1].position.z, p[2].position.z, p[3].position.z}};
+    const F4 halfSeparation = F4{p[0].separation, p[1].separation, p[2].separation, p[3].separation} * 0.5f;
+    const V4 half{sc.normal.x * halfSeparation, sc.normal.y * halfSeparation, sc.normal.z * halfSeparation};
+    const V4 onA{at.x - half.x, at.y - half.y, at.z - half.z}, onB{at.x + half.x, at.y + half.y, at.z + half.z};
+    const V4 rA = minus(at, a.com), rB = minus(at, b.com);
+    const V4 localA = transposedTimes(a.rotation, minus(onA, a.com)),
+             localB = transposedTimes(b.rotation, minus(onB, b.com));
     for (int i = 0; i < sc.count; ++i) {
-      const ContactPoint& p = c.manifold.points[i];
-      SolverPoint& sp = sc.points[i];
-      const Vec3 half = sc.normal * (p.separation * 0.5f);
-      sp.rA = p.position - a.com;
-      sp.rB = p.position - b.com;
-      sp.localA = a.rotation.transposedTimes(p.position - half - a.com);
-      sp.localB = b.rotation.transposedTimes(p.position + half - b.com);
-      sc.separation[i] = p.separation;
+      sc.points[i] = {lane(rA, i), lane(rB, i), lane(localA, i), lane(localB, i)};
+      sc.separation[i] = p[i].separation;
       sc.pressed[i] = c.impulses[i];
     }
     sc.slide[0] = c.friction[0];
