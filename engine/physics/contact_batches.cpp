@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 namespace engine::physics {
 
@@ -15,6 +20,27 @@ inline F4 pick(M4 m, F4 yes, F4 no) {
 }
 F4 magnitude(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & 0x7fffffff); }
 F4 splat(float f) { return F4{f, f, f, f}; }
+
+// Per lane, hi < v ? hi : v and lo > v ? lo : v: one instruction each where
+// the target has one that picks exactly so (NaN and zeros alike).
+inline F4 atMost(F4 v, F4 hi) {
+#if defined(__SSE__)
+  return _mm_min_ps(hi, v);
+#elif defined(__wasm_simd128__)
+  return wasm_f32x4_pmin(v, hi);
+#else
+  return hi < v ? hi : v;
+#endif
+}
+inline F4 atLeast(F4 v, F4 lo) {
+#if defined(__SSE__)
+  return _mm_max_ps(lo, v);
+#elif defined(__wasm_simd128__)
+  return wasm_f32x4_pmax(v, lo);
+#else
+  return lo > v ? lo : v;
+#endif
+}
 
 // The four bodies of one side of a batch, velocities only.
 struct Side {
@@ -63,14 +89,10 @@ V4 minus(const V4& a, const V4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 V4 cross4(const V4& a, const V4& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 V4 times(const V4& a, const V4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
-// What a unit impulse along the normal and the two tangents does to each side's
-// velocity, worked out when needed rather than stored: the batches stay small.
-struct Linear {
-  V4 a[3], b[3];
-  explicit Linear(const ContactBatches::Batch& c)
-      : a{times(c.invMassA, c.normal), times(c.invMassA, c.tangent[0]), times(c.invMassA, c.tangent[1])},
-        b{times(c.invMassB, c.normal), times(c.invMassB, c.tangent[0]), times(c.invMassB, c.tangent[1])} {}
-};
+// What a unit impulse along a direction does to a side's velocity: its inverse
+// masses times the direction, worked out where needed rather than stored, so
+// that the batches stay small and a pass holds few of them at once.
+V4 linear(const V4& invMass, const V4& dir) { return times(invMass, dir); }
 F4 keep(M4 m, F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & m); }
 V4 keep(M4 m, const V4& v) { return {keep(m, v.x), keep(m, v.y), keep(m, v.z)}; }
 // v in the lanes of m, -0 in the others: added after a multiplication by a
@@ -187,11 +209,12 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     put(invA, l, a.invInertia);
     put(invB, l, b.invInertia);
   }
-  const Linear lin(batch);
+  const V4 linA = linear(batch.invMassA, batch.normal), linB = linear(batch.invMassB, batch.normal);
   for (int i = 0; i < batch.rowsInAny; ++i)
-    makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, lin.a[0], lin.b[0], batch.pointOn(i));
-  for (int k = 0; k < 2; ++k)
-    makeRows(batch.slide[k], invA, invB, middleA, middleB, batch.tangent[k], lin.a[k + 1], lin.b[k + 1], batch.lanes());
+    makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, linA, linB, batch.pointOn(i));
+  for (const int k : {0, 1})
+    makeRows(batch.slide[k], invA, invB, middleA, middleB, batch.tangent[k], linear(batch.invMassA, batch.tangent[k]),
+             linear(batch.invMassB, batch.tangent[k]), batch.lanes());
   makeTwists(batch.twist, invA, invB, batch.normal, batch.lanes());
 }
 
@@ -226,23 +249,25 @@ struct Lanes {
 
   // The velocity changes per unit impulse along the normal for point i's row:
   // those the lanes lacking it would make are +0 for a, -0 for b.
-  static void pointLinear(const ContactBatches::Batch& c, const Linear& lin, int i, V4& linA, V4& linB) {
+  static void pointLinear(const ContactBatches::Batch& c, const V4& normalA, const V4& normalB, int i, V4& linA,
+                          V4& linB) {
     const M4 on = c.pointOn(i);
-    linA = keep(on, lin.a[0]);
-    linB = nothingOutside(on, lin.b[0]);
+    linA = keep(on, normalA);
+    linB = nothingOutside(on, normalB);
   }
 
   // The impulses the rows hold, pushed in the order one contact alone pushes them.
   void warmStart(const ContactBatches::Batch& c) {
     const V4 zero{};
-    const Linear lin(c);
-    for (int i = 0; i < c.rowsInAll; ++i) push(c.rows[i], lin.a[0], lin.b[0], c.rows[i].impulse);
+    const V4 normalA = linear(c.invMassA, c.normal), normalB = linear(c.invMassB, c.normal);
+    for (int i = 0; i < c.rowsInAll; ++i) push(c.rows[i], normalA, normalB, c.rows[i].impulse);
     for (int i = c.rowsInAll; i < c.rowsInAny; ++i) {
       V4 linA, linB;
-      pointLinear(c, lin, i, linA, linB);
+      pointLinear(c, normalA, normalB, i, linA, linB);
       push(c.rows[i], linA, linB, c.rows[i].impulse);
     }
-    for (int k = 0; k < 2; ++k) push(c.slide[k], lin.a[k + 1], lin.b[k + 1], c.slide[k].impulse);
+    for (int k = 0; k < 2; ++k)
+      push(c.slide[k], linear(c.invMassA, c.tangent[k]), linear(c.invMassB, c.tangent[k]), c.slide[k].impulse);
     push<false>(c.twist, zero, zero, c.twist.impulse);
   }
 
@@ -255,8 +280,7 @@ struct Lanes {
     else speed = dot4(minus(b.v, a.v), dir) + dot4(b.w, r.angB) - dot4(a.w, r.angA);
     F4 total = r.impulse - r.mass * (speed + bias);
     // Clamped to [lo, hi] in the form of a minimum and a maximum, which lo <= hi makes the same.
-    const F4 capped = hi < total ? hi : total;
-    total = lo > capped ? lo : capped;
+    total = atLeast(atMost(total, hi), lo);
     const F4 change = total - r.impulse;
     push<kLinear>(r, linA, linB, change);
     r.impulse = total;
@@ -269,13 +293,15 @@ struct Lanes {
     // A point a lane lacks holds +0, which leaves the sum as it is (never -0, starting from +0).
     for (int i = 0; i < c.rowsInAny; ++i) pressed += c.rows[i].impulse;
     const F4 limit = c.friction * pressed;
-    const Linear lin(c);
-    for (int k = 0; k < 2; ++k) solve(c.slide[k], c.tangent[k], lin.a[k + 1], lin.b[k + 1], F4{}, -limit, limit);
+    for (int k = 0; k < 2; ++k)
+      solve(c.slide[k], c.tangent[k], linear(c.invMassA, c.tangent[k]), linear(c.invMassB, c.tangent[k]), F4{}, -limit,
+            limit);
     solve<false>(c.twist, c.normal, zero, zero, F4{}, -limit * c.spread, limit * c.spread);
-    for (int i = 0; i < c.rowsInAll; ++i) solve(c.rows[i], c.normal, lin.a[0], lin.b[0], c.bias[i], F4{}, splat(1e30f));
+    const V4 normalA = linear(c.invMassA, c.normal), normalB = linear(c.invMassB, c.normal);
+    for (int i = 0; i < c.rowsInAll; ++i) solve(c.rows[i], c.normal, normalA, normalB, c.bias[i], F4{}, splat(1e30f));
     for (int i = c.rowsInAll; i < c.rowsInAny; ++i) {
       V4 linA, linB;
-      pointLinear(c, lin, i, linA, linB);
+      pointLinear(c, normalA, normalB, i, linA, linB);
       solve(c.rows[i], c.normal, linA, linB, c.bias[i], F4{}, splat(1e30f));
     }
   }
