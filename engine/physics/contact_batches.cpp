@@ -154,20 +154,44 @@ void makeTwists(Twist& r, const M34& invA, const M34& invB, const V4& n, M4 m) {
   r.mass = massOf(k, m);
 }
 
+// Lane l of a batch, and of what its rows are made from, holds nothing: no
+// points, rows that do nothing, and the static world on both sides.
+void clearLane(ContactBatches::Batch& batch, V4* rA, V4* rB, V4& middleA, V4& middleB, M34& invA, M34& invB, int l) {
+  batch.contact[l] = -1;
+  batch.a[l] = batch.b[l] = 0;
+  batch.points[l] = 0;
+  for (V4* v :
+       {&batch.normal, &batch.tangent[0], &batch.tangent[1], &batch.invMassA, &batch.invMassB, &middleA, &middleB})
+    put(*v, l, {});
+  batch.friction[l] = batch.spread[l] = 0;
+  for (int i = 0; i < 4; ++i) {
+    batch.bias[i][l] = batch.rows[i].impulse[l] = 0;
+    put(rA[i], l, {});
+    put(rB[i], l, {});
+  }
+  batch.slide[0].impulse[l] = batch.slide[1].impulse[l] = batch.twist.impulse[l] = 0;
+  put(invA, l, Mat3::zero());
+  put(invB, l, Mat3::zero());
+}
+
 }  // namespace
 
-// Each contact goes into its lane as it is read; a lane not in use stays zero:
-// no points, rows that do nothing, and the static world on both sides.
+// Each contact goes into its lane as it is read, every lane of what the passes
+// read is written, and a point a contact lacks gets a zero row. The rows past
+// the batch's most points are never read, so they are left as they were.
 void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contacts,
                           const std::vector<SolverBody>& bodies, const int* members, int count, bool staticA,
                           float invDt) {
-  batch = Batch{};
   batch.staticA = staticA;
   batch.rowsInAll = 4;
-  for (int l = 0; l < 4; ++l) batch.contact[l] = -1;
-  V4 rA[4]{}, rB[4]{}, middleA{}, middleB{};
-  M34 invA{}, invB{};
-  for (int l = 0; l < count; ++l) {
+  batch.rowsInAny = 0;
+  V4 rA[4], rB[4], middleA, middleB;
+  M34 invA, invB;
+  for (int l = 0; l < 4; ++l) {
+    if (l >= count) {
+      clearLane(batch, rA, rB, middleA, middleB, invA, invB, l);
+      continue;
+    }
     const SolverContact& c = contacts[members[l]];
     batch.contact[l] = members[l];
     batch.a[l] = c.a;
@@ -196,11 +220,12 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     for (int i = 0; i < c.count; ++i) spread += (c.points[i].rA - midA).length() * share;
     batch.friction[l] = c.friction;
     batch.spread[l] = spread;
-    for (int i = 0; i < c.count; ++i) {
-      batch.bias[i][l] = c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
-      batch.rows[i].impulse[l] = c.pressed[i];
-      put(rA[i], l, c.points[i].rA);
-      put(rB[i], l, c.points[i].rB);
+    for (int i = 0; i < 4; ++i) {
+      const bool has = i < c.count;
+      batch.bias[i][l] = has && c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
+      batch.rows[i].impulse[l] = has ? c.pressed[i] : 0.0f;
+      put(rA[i], l, has ? c.points[i].rA : Vec3{});
+      put(rB[i], l, has ? c.points[i].rB : Vec3{});
     }
     for (int k = 0; k < 2; ++k) batch.slide[k].impulse[l] = c.slide[k];
     batch.twist.impulse[l] = c.twist;
