@@ -254,7 +254,8 @@ inline void subScaled(V4& v, const V4& d, F4 s) { v = {v.x - d.x * s, v.y - d.y 
 // point's row zero (its mass and impulse +0): its change comes out +0, and
 // with a's velocity changes +0 (subtracted) and b's -0 (added) it leaves the
 // lane's velocities exactly as they were, -0 included, as if skipped.
-template <bool kStaticA>
+// Whether a row is busy is watched only while kWatch (see solve).
+template <bool kStaticA, bool kWatch>
 struct Lanes {
   Side a, b;
   M4 busy{};
@@ -309,7 +310,7 @@ struct Lanes {
     const F4 change = total - r.impulse;
     push<kLinear>(r, linA, linB, change);
     r.impulse = total;
-    busy |= magnitude(change) > tolerance * r.mass;
+    if constexpr (kWatch) busy |= magnitude(change) > tolerance * r.mass;
   }
 
   void solve(ContactBatches::Batch& c) {
@@ -364,9 +365,9 @@ using Speeds = ContactBatches::Speeds;
 
 // Runs f(lanes) on the batch's bodies and stores their velocities back; the
 // lanes' busy flags tell whether some row still changed a speed by much.
-template <bool kStaticA, class F>
+template <bool kStaticA, bool kWatch, class F>
 bool onBatch(const ContactBatches::Batch& c, std::vector<Speeds>& bodies, float tolerance, F f) {
-  Lanes<kStaticA> lanes{};  // zeroed: the static world's side is never read
+  Lanes<kStaticA, kWatch> lanes{};  // zeroed: the static world's side is never read
   lanes.tolerance = splat(tolerance);
   if constexpr (!kStaticA) lanes.a = load(bodies, c.a);
   lanes.b = load(bodies, c.b);
@@ -387,15 +388,18 @@ void ContactBatches::warmStart(const std::vector<SolverBody>& bodies) {
   }
   auto warm = [](const Batch& c) { return [&c](auto& lanes) { lanes.warmStart(c); }; };
   for (const Batch& c : batches_)
-    c.staticA ? onBatch<true>(c, speeds_, 0, warm(c)) : onBatch<false>(c, speeds_, 0, warm(c));
+    c.staticA ? onBatch<true, false>(c, speeds_, 0, warm(c)) : onBatch<false, false>(c, speeds_, 0, warm(c));
 }
 
 bool ContactBatches::solve(float tolerance) {
   bool busy = false;
   for (Batch& c : batches_) {
     auto pass = [&c](auto& lanes) { lanes.solve(c); };
-    busy =
-        (c.staticA ? onBatch<true>(c, speeds_, tolerance, pass) : onBatch<false>(c, speeds_, tolerance, pass)) || busy;
+    // Once one row is busy the pass is: the rest are not watched.
+    if (busy) c.staticA ? onBatch<true, false>(c, speeds_, 0, pass) : onBatch<false, false>(c, speeds_, 0, pass);
+    else
+      busy = c.staticA ? onBatch<true, true>(c, speeds_, tolerance, pass)
+                       : onBatch<false, true>(c, speeds_, tolerance, pass);
   }
   return busy;
 }
