@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numeric>
+
+#include "engine/physics/lanes.h"
 
 namespace engine::physics {
 
@@ -53,12 +56,11 @@ int StaticTree::buildNode(int first, int count, int depth) {
 }
 
 namespace {
-using F4 = float __attribute__((vector_size(16)));
-using M4 = int32_t __attribute__((vector_size(16)));
+using lanes::F4;
 
-F4 four(const std::vector<float>& v, size_t at) {
+F4 four(const float* v, size_t at) {
   F4 f;
-  std::memcpy(&f, &v[at], sizeof f);
+  std::memcpy(&f, v + at, sizeof f);
   return f;
 }
 }  // namespace
@@ -92,7 +94,10 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
     minZ_[i] = b.min.z;
     maxZ_[i] = b.max.z;
   }
-  const M4 step{0, 1, 2, 3};
+  // Past the end, a start that never comes before an end, whatever the end is.
+  for (size_t i = n; i < n + 4; ++i) minX_[i] = std::numeric_limits<float>::quiet_NaN();
+  const float *minX = minX_.data(), *minY = minY_.data(), *maxY = maxY_.data(), *minZ = minZ_.data(),
+              *maxZ = maxZ_.data();
   for (size_t i = 0; i < n; ++i) {
     const Proxy& a = moving[order_[i]];
     const Vec3 low = a.bounds.min, high = a.bounds.max;
@@ -102,13 +107,13 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
     for (size_t j = i + 1; j < n; j += 4) {
       // Those starting before a ends overlap it along x (they start after it
       // starts); the first that starts later ends the scan, as does the end.
-      const M4 inX = (four(minX_, j) <= endX) & (step + static_cast<int32_t>(j) < static_cast<int32_t>(n));
-      const M4 hit = inX & (four(minY_, j) <= highY) & (lowY <= four(maxY_, j)) & (four(minZ_, j) <= highZ) &
-                     (lowZ <= four(maxZ_, j));
-      if (inX[3] && !(hit[0] | hit[1] | hit[2] | hit[3])) continue;  // all four overlap a along x, none the rest
+      const int inX = lanes::bits(four(minX, j) <= endX);
+      const int hit = inX & lanes::bits((four(minY, j) <= highY) & (lowY <= four(maxY, j)) & (four(minZ, j) <= highZ) &
+                                        (lowZ <= four(maxZ, j)));
+      if ((inX & 8) && hit == 0) continue;  // all four overlap a along x, none the rest
       int l = 0;
-      for (; l < 4 && inX[l]; ++l)
-        if (hit[l]) out.emplace_back(a.id, moving[order_[j + l]].id);
+      for (; l < 4 && (inX >> l & 1); ++l)
+        if (hit >> l & 1) out.emplace_back(a.id, moving[order_[j + l]].id);
       if (l < 4) break;
     }
   }

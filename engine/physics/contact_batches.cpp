@@ -2,45 +2,23 @@
 
 #include <algorithm>
 #include <cstddef>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#elif defined(__wasm_simd128__)
-#include <wasm_simd128.h>
-#endif
+
+#include "engine/physics/lanes.h"
 
 namespace engine::physics {
 
 namespace {
 
-using F4 = float __attribute__((vector_size(16)));
-using M4 = int32_t __attribute__((vector_size(16)));
+using lanes::atLeast;
+using lanes::atMost;
+using lanes::F4;
+using lanes::M4;
 
 inline F4 pick(M4 m, F4 yes, F4 no) {
   return reinterpret_cast<F4>((reinterpret_cast<M4>(yes) & m) | (reinterpret_cast<M4>(no) & ~m));
 }
 F4 magnitude(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & 0x7fffffff); }
 F4 splat(float f) { return F4{f, f, f, f}; }
-
-// Per lane, hi < v ? hi : v and lo > v ? lo : v: one instruction each where
-// the target has one that picks exactly so (NaN and zeros alike).
-inline F4 atMost(F4 v, F4 hi) {
-#if defined(__SSE__)
-  return _mm_min_ps(hi, v);
-#elif defined(__wasm_simd128__)
-  return wasm_f32x4_pmin(v, hi);
-#else
-  return hi < v ? hi : v;
-#endif
-}
-inline F4 atLeast(F4 v, F4 lo) {
-#if defined(__SSE__)
-  return _mm_max_ps(lo, v);
-#elif defined(__wasm_simd128__)
-  return wasm_f32x4_pmax(v, lo);
-#else
-  return lo > v ? lo : v;
-#endif
-}
 
 // The four bodies of one side of a batch, velocities only.
 struct Side {
