@@ -15,7 +15,7 @@
 const path = require('path');
 const fs = require('fs');
 const assert = require('assert');
-const { inBrowser, firstFrame, later } = require('./lib/browser.js');
+const { inBrowser, phonePage, firstFrame, later } = require('./lib/browser.js');
 
 const [site, shots] = process.argv.slice(2);
 
@@ -76,13 +76,7 @@ async function tapAt(page, point, what) {
 
 fs.mkdirSync(shots, { recursive: true });
 inBrowser(site, async (browser, url) => {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
-  });
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push(String(e)));
+  const { context, page, log } = await phonePage(browser);
   const downloads = new Map();
   page.on('response', async (r) => {
     const body = await r.body().catch(() => null);
@@ -246,13 +240,7 @@ inBrowser(site, async (browser, url) => {
 
   // -- The bot wins the second level on a fresh page (the win that opens the chest room)
   //    and leaves the continue control to a real tap.
-  const fresh = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
-  });
-  const bot = await fresh.newPage();
-  const botLog = [];
-  bot.on('console', (m) => botLog.push(m.text()));
-  bot.on('pageerror', (e) => botLog.push(String(e)));
+  const { context: fresh, page: bot, log: botLog } = await phonePage(browser);
   await bot.goto(url + 'manifest.webmanifest');
   await bot.evaluate(() => {
     localStorage.setItem('fizzjet:LEVEL', 'i:1');
@@ -345,13 +333,7 @@ inBrowser(site, async (browser, url) => {
 
   // -- Bridge Run on a fresh page, won by touch: a tap on play, a finger held on the
   // screen to build a ramp before each gap and lifted to jump, a tap on next.
-  const modeContext = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
-  });
-  const mode = await modeContext.newPage();
-  const modeLog = [];
-  mode.on('console', (m) => modeLog.push(m.text()));
-  mode.on('pageerror', (e) => modeLog.push(String(e)));
+  const { context: modeContext, page: mode, log: modeLog } = await phonePage(browser);
   await mode.goto(url + '?mode=spawner');
   await firstFrame(mode, modeLog);
   const start = await until(mode, 'the mode\'s start screen', (s) => s.spawner && s.spawner.StartMenu);
@@ -407,13 +389,7 @@ inBrowser(site, async (browser, url) => {
   await modeContext.close();
 
   // -- Shopping by touch: a hat bought in the store is owned and worn after a reload.
-  const shop = await browser.newContext({
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
-  });
-  const buyer = await shop.newPage();
-  const buyerLog = [];
-  buyer.on('console', (m) => buyerLog.push(m.text()));
-  buyer.on('pageerror', (e) => buyerLog.push(String(e)));
+  const { context: shop, page: buyer, log: buyerLog } = await phonePage(browser);
   await buyer.goto(url + 'manifest.webmanifest');
   await buyer.evaluate(() => localStorage.setItem('fizzjet:GAMEMONEY', 'i:800'));
   await buyer.goto(url);

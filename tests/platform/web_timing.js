@@ -3,10 +3,9 @@
 // (everything from the server) and of five reloads served by the offline
 // worker. Figures only; nothing here fails on a slow machine.
 'use strict';
-const { inBrowser, firstFrame } = require('./lib/browser.js');
+const { inBrowser, phone, firstFrame } = require('./lib/browser.js');
 
 const [site] = process.argv.slice(2);
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
 inBrowser(site, async (browser, url) => {

@@ -1,6 +1,6 @@
 // Helpers shared by the browser tests: Debian's Chromium started quietly on a
-// closed network beside the built site, the page's first frame, and waiting
-// whole frames.
+// closed network beside the built site, a phone-shaped page, the page's first
+// frame, and waiting whole frames.
 'use strict';
 const { chromium } = require('playwright-core');
 const { serve } = require('../../../platform/web/serve.js');
@@ -31,6 +31,20 @@ function inBrowser(site, script) {
   });
 }
 
+// A portrait phone's screen: CSS pixels, twice as many device pixels, touch.
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true };
+
+// A page in a fresh phone-shaped context, and the lines its console and its
+// uncaught errors write, for a failure's message.
+async function phonePage(browser) {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push(String(e)));
+  return { context, page, log };
+}
+
 async function firstFrame(page, log) {
   await page.waitForFunction(() => window.fizzjet && window.fizzjet.firstFrameMs !== null, null, { timeout: 20000 })
     .catch(() => { throw new Error(`no first frame:\n${log.join('\n')}`); });
@@ -42,4 +56,4 @@ const later = (page, frames) => page.evaluate((n) => new Promise((done) => {
   step();
 }), frames);
 
-module.exports = { chromiumArgs, inBrowser, firstFrame, later };
+module.exports = { chromiumArgs, inBrowser, phone, phonePage, firstFrame, later };
