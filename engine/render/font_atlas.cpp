@@ -146,11 +146,84 @@ bool fieldBox(const stbtt_fontinfo& info, int glyph, float scale, int padding, i
   return true;
 }
 
+// Where a leftward ray along one row crosses the outline, with what of each
+// crossing does not change along the row worked out once; counting the
+// crossings left of a texel (crossedLeft) then gives, sum for sum, the
+// winding the library's own count makes (stbtt__compute_crossings_x, in font
+// units).
+struct RowCrossing {
+  float left;  // the texel's x must lie right of this
+  bool line;
+  float x0;    // a line crosses here; a curve starts here
+  float a, b;  // a curve's hit: x0 - x + a + b < 0, summed in that order
+  int winding;
+};
+
+void addLineCrossing(int x0, int y0, int x1, int y1, float y, std::vector<RowCrossing>& out) {
+  if (!(y > float(std::min(y0, y1)) && y < float(std::max(y0, y1)))) return;
+  const float at = (y - float(y0)) / float(y1 - y0) * float(x1 - x0) + float(x0);
+  out.push_back({float(std::min(x0, x1)), true, at, 0, 0, y0 < y1 ? 1 : -1});
+}
+
+// The row's crossings; y is the row in font units.
+void rowCrossings(const std::vector<OutlinePiece>& pieces, float y, std::vector<RowCrossing>& out) {
+  out.clear();
+  // The library nudges the row off the outline's vertices.
+  const float frac = std::fmod(y, 1.0f);
+  if (frac < 0.01f) y += 0.01f;
+  else if (frac > 0.99f) y -= 0.01f;
+  for (const OutlinePiece& p : pieces) {
+    const stbtt_vertex& start = *(p.vertex - 1);
+    const stbtt_vertex& end = *p.vertex;
+    const int x0 = start.x, y0 = start.y, x2 = end.x, y2 = end.y;
+    if (!p.curve) {
+      addLineCrossing(x0, y0, x2, y2, y, out);
+      continue;
+    }
+    const int x1 = end.cx, y1 = end.cy;
+    if (!(y > float(std::min({y0, y1, y2})) && y < float(std::max({y0, y1, y2})))) continue;
+    if ((x0 == x1 && y0 == y1) || (x1 == x2 && y1 == y2)) {
+      addLineCrossing(x0, y0, x2, y2, y, out);
+      continue;
+    }
+    const float a = float(y0) - 2 * float(y1) + float(y2), b = float(y1) - float(y0), c = float(y0) - y;
+    float s[2] = {0, 0};
+    int count = 0;
+    if (a != 0.0f) {
+      const float discriminant = b * b - a * c;
+      if (discriminant > 0.0f) {
+        const float rcpna = -1 / a, d = std::sqrt(discriminant);
+        s[0] = (b + d) * rcpna;
+        s[1] = (b - d) * rcpna;
+        if (s[0] >= 0.0f && s[0] <= 1.0f) count = 1;
+        if (d > 0.0f && s[1] >= 0.0f && s[1] <= 1.0f) {
+          if (count == 0) s[0] = s[1];
+          ++count;
+        }
+      }
+    } else {
+      s[0] = c / (-2 * b);
+      if (s[0] >= 0.0f && s[0] <= 1.0f) count = 1;
+    }
+    const float q10 = float(x1) - float(x0), q20 = float(x2) - float(x0);
+    for (int k = 0; k < count; ++k)
+      out.push_back({float(std::min({x0, x1, x2})), false, float(x0), s[k] * (2.0f - 2.0f * s[k]) * q10,
+                     s[k] * s[k] * q20, a * s[k] + b < 0 ? -1 : 1});
+  }
+}
+
+int crossedLeft(const std::vector<RowCrossing>& row, float x) {
+  int winding = 0;
+  for (const RowCrossing& c : row)
+    if (x > c.left && (c.line ? c.x0 < x : (c.x0 - x) + c.a + c.b < 0)) winding += c.winding;
+  return winding;
+}
+
 // The glyph's signed distance field over its box, rows stride apart from to:
 // 128 on the edge and padding texels of reach, byte for byte what
 // stbtt_GetGlyphSDF makes but found far sooner, since the field is flat beyond
 // its reach: a texel looks only at the outline pieces of its row within reach
-// and counts the crossings of that row only.
+// and at the crossings of that row only.
 void drawDistanceField(const stbtt_fontinfo& info, int glyph, float scale, int padding, int w, int h, int left, int top,
                        uint8_t* to, size_t stride) {
   stbtt_vertex* verts = nullptr;
@@ -161,25 +234,13 @@ void drawDistanceField(const stbtt_fontinfo& info, int glyph, float scale, int p
   const float reach = float(padding);
   const float pixelDistScale = 128.0f / float(padding);
   std::vector<const OutlinePiece*> near;
-  std::vector<stbtt_vertex> crossing;  // pairs: a move to a piece's start, then the piece
+  std::vector<RowCrossing> crossings;
   for (int y = top; y < top + h; ++y) {
     const float sy = float(y) + 0.5f;
-    const float glyphY = sy / -scale;  // font units, where the crossings are counted
     near.clear();
-    crossing.clear();
-    for (const OutlinePiece& p : pieces) {
+    for (const OutlinePiece& p : pieces)
       if (sy > p.top - reach && sy < p.bottom + reach) near.push_back(&p);
-      const stbtt_vertex& end = *p.vertex;
-      const stbtt_vertex& start = *(p.vertex - 1);
-      const int low = std::min({int(start.y), int(end.y), p.curve ? int(end.cy) : int(end.y)});
-      const int high = std::max({int(start.y), int(end.y), p.curve ? int(end.cy) : int(end.y)});
-      // The counting nudges the row off vertices by a hundredth of a unit.
-      if (glyphY > float(low) - 1 && glyphY < float(high) + 1) {
-        crossing.push_back(start);
-        crossing.back().type = STBTT_vmove;
-        crossing.push_back(end);
-      }
-    }
+    rowCrossings(pieces, sy / -scale, crossings);
     bool inside = false;
     for (int x = left; x < left + w; ++x) {
       const float sx = float(x) + 0.5f;
@@ -189,8 +250,7 @@ void drawDistanceField(const stbtt_fontinfo& info, int glyph, float scale, int p
           best = nearer(*p, sx, sy, best);
       // No edge passes between a texel out of reach and the one before it, so
       // both lie on the same side.
-      if (best < reach || x == left)
-        inside = stbtt__compute_crossings_x(sx / scale, glyphY, int(crossing.size()), crossing.data()) != 0;
+      if (best < reach || x == left) inside = crossedLeft(crossings, sx / scale) != 0;
       const float value = 128 + pixelDistScale * (inside ? best : -best);
       to[size_t(y - top) * stride + size_t(x - left)] = uint8_t(std::clamp(value, 0.0f, 255.0f));
     }
