@@ -90,18 +90,19 @@ SynthClip hit() {
 }
 
 SynthClip win() {
-  const int notes[] = {3, 7, 10, 15};  // C, E, G, C above
+  const float notes[] = {note(3), note(7), note(10), note(15)};  // C, E, G, C above
   return render(1.0f, [&](float t, int) {
     const int k = std::min(3, int(t / 0.14f));
     const float local = t - float(k) * 0.14f;
     const float decay = k == 3 ? std::exp(-local * 3.0f) : std::exp(-local * 10.0f);
-    return triangle(note(notes[k]) * t) * 0.7f * decay * std::min(1.0f, local * 300.0f);
+    return triangle(notes[k] * t) * 0.7f * decay * std::min(1.0f, local * 300.0f);
   });
 }
 
 SynthClip coin() {
+  const float b5 = note(14), e6 = note(19);  // B5 then E6
   return render(0.22f, [&](float t, int) {
-    const float f = t < 0.06f ? note(14) : note(19);  // B5 then E6
+    const float f = t < 0.06f ? b5 : e6;
     return square(f * t) * 0.35f * std::exp(-t * 10.0f);
   });
 }
@@ -110,8 +111,11 @@ SynthClip music() {
   // Four bars at 120 beats a minute: a bouncing bass and a little lead over
   // C, A minor, F and G. The loop is whole bars, and every note fades out
   // before the next, so it repeats cleanly.
-  const int roots[] = {-21, -24, -28, -26};
-  const int lead[16] = {3, 7, 10, 7, 0, 3, 7, 3, -4, 0, 3, 0, -2, 2, 5, 2};
+  // The notes' frequencies are found once, not for every sample.
+  const float roots[] = {note(-21), note(-24), note(-28), note(-26)};
+  float lead[16];
+  const int leadNotes[16] = {3, 7, 10, 7, 0, 3, 7, 3, -4, 0, 3, 0, -2, 2, 5, 2};
+  std::transform(std::begin(leadNotes), std::end(leadNotes), lead, note);
   const float beat = 0.5f;
   SynthClip c = render(
       8.0f,
@@ -119,12 +123,12 @@ SynthClip music() {
         const int b = int(t / beat);
         const float inBeat = t - float(b) * beat;
         const float bassEnv = std::exp(-inBeat * 5.0f) * std::min(1.0f, inBeat * 200.0f) * (1.0f - inBeat / beat);
-        const float bass = triangle(note(roots[(b / 4) % 4]) * t) * 0.45f * bassEnv;
+        const float bass = triangle(roots[(b / 4) % 4] * t) * 0.45f * bassEnv;
         const float half = beat / 2;
         const float inHalf = std::fmod(t, half);
         const int step = int(t / half) % 16;
         const float leadEnv = std::exp(-inHalf * 8.0f) * std::min(1.0f, inHalf * 200.0f) * (1.0f - inHalf / half);
-        const float melody = square(note(lead[step]) * t) * 0.12f * leadEnv;
+        const float melody = square(lead[step] * t) * 0.12f * leadEnv;
         return bass + melody;
       },
       false);
