@@ -114,6 +114,22 @@ V4 lanes(const Vec3 (&p)[4]) {
   return {F4{p[0].x, p[1].x, p[2].x, p[3].x}, F4{p[0].y, p[1].y, p[2].y, p[3].y}, F4{p[0].z, p[1].z, p[2].z, p[3].z}};
 }
 Vec3 lane(const V4& v, int i) { return {v.x[i], v.y[i], v.z[i]}; }
+// Four points' positions from the first.
+V4 positions(const ContactPoint* p) {
+  return {F4{p[0].position.x, p[1].position.x, p[2].position.x, p[3].position.x},
+          F4{p[0].position.y, p[1].position.y, p[2].position.y, p[3].position.y},
+          F4{p[0].position.z, p[1].position.z, p[2].position.z, p[3].position.z}};
+}
+// Four contact points, midway between the surfaces, and where they lie on each:
+// half the separation back along the normal (from a to b) and on.
+struct Surfaces {
+  V4 at, a, b;
+  Surfaces(const ContactPoint (&p)[4], Vec3 normal) : at(positions(p)) {
+    const F4 half = F4{p[0].separation, p[1].separation, p[2].separation, p[3].separation} * 0.5f;
+    a = {at.x - normal.x * half, at.y - normal.y * half, at.z - normal.z * half};
+    b = {at.x + normal.x * half, at.y + normal.y * half, at.z + normal.z * half};
+  }
+};
 V4 plus(const V4& v, Vec3 d) { return {v.x + d.x, v.y + d.y, v.z + d.z}; }
 V4 minus(const V4& v, Vec3 d) { return {v.x - d.x, v.y - d.y, v.z - d.z}; }
 // r * p and r's transpose times p, each lane worked out as Mat3 works out one point.
@@ -631,8 +647,10 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous, Manifold& found) 
   const Mat3& rotB = rotationOf(*k.b);
   Vec3 anchors[Manifold::kMaxPoints];
   auto anchorAll = [&] {
-    for (int i = 0; i < found.count; ++i)
-      anchors[i] = rotA.transposedTimes(found.points[i].position - held.fromA.position);
+    for (int first = 0; first < found.count; first += 4) {
+      const V4 inA = transposedTimes(rotA, minus(positions(found.points + first), held.fromA.position));
+      for (int i = first; i < found.count && i < first + 4; ++i) anchors[i] = lane(inA, i - first);
+    }
   };
   if (carry || found.count <= 4) anchorAll();  // else only the four kept need them
   // The nearest not-yet-taken point of `from` to each point of `to`, within the match distance.
@@ -673,11 +691,12 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous, Manifold& found) 
   }
   std::copy(impulses, impulses + 4, k.impulses);
   held.localNormal = rotA.transposedTimes(k.manifold.normal);
+  const Surfaces on(k.manifold.points, k.manifold.normal);
+  const V4 onA = transposedTimes(rotA, minus(on.a, held.fromA.position));
+  const V4 onB = transposedTimes(rotB, minus(on.b, held.fromB.position));
   for (int i = 0; i < k.manifold.count; ++i) {
-    const ContactPoint& p = k.manifold.points[i];
-    const Vec3 half = k.manifold.normal * (p.separation * 0.5f);
-    held.onA[i] = rotA.transposedTimes(p.position - half - held.fromA.position);
-    held.onB[i] = rotB.transposedTimes(p.position + half - held.fromB.position);
+    held.onA[i] = lane(onA, i);
+    held.onB[i] = lane(onB, i);
   }
   // Friction carries over while the contact keeps its direction.
   if (!carry) std::fill(k.friction, k.friction + 3, 0.0f);
@@ -857,21 +876,14 @@ void PhysicsWorld::buildSolverContacts() {
     const SolverBody& b = solverBodies_[sc.b];
     sc.linA = scale(a.invMass, sc.normal);
     sc.linB = scale(b.invMass, sc.normal);
-    // Each point's offsets from the centres and its places on the two surfaces,
-    // one point per lane (lanes past the count are not read).
-    const ContactPoint* p = c.manifold.points;
-    const V4 at{{p[0].position.x, p[1].position.x, p[2].position.x, p[3].position.x},
-                {p[0].position.y, p[1].position.y, p[2].position.y, p[3].position.y},
-                {p[0].position.z, p[1].position.z, p[2].position.z, p[3].position.z}};
-    const F4 halfSeparation = F4{p[0].separation, p[1].separation, p[2].separation, p[3].separation} * 0.5f;
-    const V4 half{sc.normal.x * halfSeparation, sc.normal.y * halfSeparation, sc.normal.z * halfSeparation};
-    const V4 onA{at.x - half.x, at.y - half.y, at.z - half.z}, onB{at.x + half.x, at.y + half.y, at.z + half.z};
-    const V4 rA = minus(at, a.com), rB = minus(at, b.com);
-    const V4 localA = transposedTimes(a.rotation, minus(onA, a.com)),
-             localB = transposedTimes(b.rotation, minus(onB, b.com));
+    // Each point's offsets from the centres and its places on the two surfaces.
+    const Surfaces on(c.manifold.points, sc.normal);
+    const V4 rA = minus(on.at, a.com), rB = minus(on.at, b.com);
+    const V4 localA = transposedTimes(a.rotation, minus(on.a, a.com)),
+             localB = transposedTimes(b.rotation, minus(on.b, b.com));
     for (int i = 0; i < sc.count; ++i) {
       sc.points[i] = {lane(rA, i), lane(rB, i), lane(localA, i), lane(localB, i)};
-      sc.separation[i] = p[i].separation;
+      sc.separation[i] = c.manifold.points[i].separation;
       sc.pressed[i] = c.impulses[i];
     }
     sc.slide[0] = c.friction[0];
