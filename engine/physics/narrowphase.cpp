@@ -232,10 +232,16 @@ Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) 
 
 // Sutherland-Hodgman clip of a convex polygon to dot(p, axis) <= limit. Each
 // corner's distance is taken once; the buffers hold 16 corners, and a convex
-// polygon gains at most one a clip (a box face clipped four times: 8).
+// polygon gains at most one a clip (a box face clipped four times: 8). A
+// polygon wholly inside stays where it is (-1: out is left alone).
 int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
   float d[16];
-  for (int i = 0; i < n; ++i) d[i] = dot(in[i], axis) - limit;
+  bool inside = true;
+  for (int i = 0; i < n; ++i) {
+    d[i] = dot(in[i], axis) - limit;
+    inside = inside && d[i] <= 0;
+  }
+  if (inside) return -1;
   int k = 0;
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 < n ? i + 1 : 0;
@@ -264,18 +270,24 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
   const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
   const Vec3 du = incAxes[u] * inc.halfExtents[u], dv = incAxes[v] * inc.halfExtents[v];
   // Work relative to the reference centre, so that the side planes pass through zero offsets.
-  Vec3 poly[16], tmp[16];
+  Vec3 buffers[2][16];
+  Vec3 *poly = buffers[0], *spare = buffers[1];
   const Vec3 base = c - ref.center;
   poly[0] = base + du + dv;
   poly[1] = base - du + dv;
   poly[2] = base - du - dv;
   poly[3] = base + du - dv;
   int count = 4;
+  auto clip = [&](Vec3 side, float limit) {
+    const int clipped = clipPolygon(poly, count, side, limit, spare);
+    if (clipped < 0) return;
+    count = clipped;
+    std::swap(poly, spare);
+  };
   for (int k = 0; k < 3 && count > 0; ++k) {
     if (k == axis) continue;
-    const Vec3 side = refAxes[k];
-    count = clipPolygon(poly, count, side, ref.halfExtents[k], tmp);
-    count = clipPolygon(tmp, count, -side, ref.halfExtents[k], poly);
+    clip(refAxes[k], ref.halfExtents[k]);
+    clip(-refAxes[k], ref.halfExtents[k]);
   }
   for (int i = 0; i < count; ++i) {
     const float sep = dot(poly[i], n) - ref.halfExtents[axis];
