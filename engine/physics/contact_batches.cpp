@@ -89,18 +89,6 @@ struct M34 {
   }
 };
 
-void put(V4& to, int lane, Vec3 v) {
-  to.x[lane] = v.x;
-  to.y[lane] = v.y;
-  to.z[lane] = v.z;
-}
-
-void put(M34& to, int lane, const Mat3& m) {
-  put(to.c0, lane, m.c0);
-  put(to.c1, lane, m.c1);
-  put(to.c2, lane, m.c2);
-}
-
 // A row's mass from what a unit impulse does along it: 1 / k, or 0 where k is not positive or outside m.
 F4 massOf(F4 k, M4 m) {
   const M4 positive = k > 0;
@@ -132,86 +120,100 @@ void makeTwists(Twist& r, const M34& invA, const M34& invB, const V4& n, M4 m) {
   r.mass = massOf(k, m);
 }
 
-// Lane l of a batch, and of what its rows are made from, holds nothing: no
-// points, rows that do nothing, and the static world on both sides.
-void clearLane(ContactBatches::Batch& batch, V4* rA, V4* rB, V4& middleA, V4& middleB, M34& invA, M34& invB, int l) {
-  batch.contact[l] = -1;
-  batch.a[l] = batch.b[l] = 0;
-  batch.points[l] = 0;
-  for (V4* v :
-       {&batch.normal, &batch.tangent[0], &batch.tangent[1], &batch.invMassA, &batch.invMassB, &middleA, &middleB})
-    put(*v, l, {});
-  batch.friction[l] = batch.spread[l] = 0;
-  for (int i = 0; i < 4; ++i) {
-    batch.bias[i][l] = batch.rows[i].impulse[l] = 0;
-    put(rA[i], l, {});
-    put(rB[i], l, {});
-  }
-  batch.slide[0].impulse[l] = batch.slide[1].impulse[l] = batch.twist.impulse[l] = 0;
-  put(invA, l, Mat3::zero());
-  put(invB, l, Mat3::zero());
+// The same thing of four contacts, one per lane.
+template <class F>
+F4 across(const SolverContact* const* in, F f) {
+  return F4{f(*in[0]), f(*in[1]), f(*in[2]), f(*in[3])};
 }
+template <class F>
+V4 acrossVec(const SolverContact* const* in, F f) {
+  const Vec3 v[4] = {f(*in[0]), f(*in[1]), f(*in[2]), f(*in[3])};
+  return {F4{v[0].x, v[1].x, v[2].x, v[3].x}, F4{v[0].y, v[1].y, v[2].y, v[3].y}, F4{v[0].z, v[1].z, v[2].z, v[3].z}};
+}
+template <class F>
+M34 acrossMat(const SolverContact* const* in, F f) {
+  return {acrossVec(in, [&](const SolverContact& c) { return f(c).c0; }),
+          acrossVec(in, [&](const SolverContact& c) { return f(c).c1; }),
+          acrossVec(in, [&](const SolverContact& c) { return f(c).c2; })};
+}
+
+V4 pickVec(M4 m, const V4& yes, const V4& no) {
+  return {pick(m, yes.x, no.x), pick(m, yes.y, no.y), pick(m, yes.z, no.z)};
+}
+V4 plus(const V4& a, const V4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V4 scaled(const V4& v, F4 s) { return {v.x * s, v.y * s, v.z * s}; }
+F4 length4(const V4& v) { return lanes::root(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// Per lane, unit vectors t1, t2 completing n to an orthonormal basis: n
+// crossed with the world axis least aligned with it, for a well-conditioned
+// basis (none where n is none).
+void tangents(const V4& n, V4& t1, V4& t2) {
+  const F4 one = splat(1), none{};
+  const M4 offX = magnitude(n.x) < splat(0.57735f), offY = magnitude(n.y) < splat(0.57735f);
+  const V4 axis{pick(offX, one, none), pick(offX, none, pick(offY, one, none)), pick(offX | offY, none, one)};
+  const V4 c = cross4(n, axis);
+  const F4 l = length4(c);
+  t1 = keep(l > splat(1e-12f), V4{c.x / l, c.y / l, c.z / l});
+  t2 = cross4(n, t1);
+}
+
+// What a lane not in use reads: no points, nothing pressed, the static world on both sides.
+const SolverContact kNone{};
 
 }  // namespace
 
-// Each contact goes into its lane as it is read, every lane of what the passes
-// read is written, and a point a contact lacks gets a zero row. The rows past
-// the batch's most points are never read, so they are left as they were.
+// The contacts go into the lanes four at a time, as whole vectors; a lane not
+// in use gets nothing, a point a contact lacks a zero row. The rows past the
+// batch's most points are never read, so they are left as they were.
 void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contacts,
                           const std::vector<SolverBody>& bodies, const int* members, int count, bool staticA,
                           float invDt) {
+  const SolverContact* in[4];
   batch.staticA = staticA;
   batch.rowsInAll = 4;
   batch.rowsInAny = 0;
-  V4 rA[4], rB[4], middleA, middleB;
-  M34 invA, invB;
   for (int l = 0; l < 4; ++l) {
-    if (l >= count) {
-      clearLane(batch, rA, rB, middleA, middleB, invA, invB, l);
-      continue;
-    }
-    const SolverContact& c = contacts[members[l]];
-    batch.contact[l] = members[l];
-    batch.a[l] = c.a;
-    batch.b[l] = c.b;
-    batch.rowsInAll = std::min(batch.rowsInAll, c.count);
-    batch.rowsInAny = std::max(batch.rowsInAny, c.count);
-    batch.points[l] = c.count;
-    const SolverBody& a = bodies[c.a];
-    const SolverBody& b = bodies[c.b];
-    Vec3 tangent[2];
-    tangents(c.normal, tangent[0], tangent[1]);
-    put(batch.normal, l, c.normal);
-    for (int k = 0; k < 2; ++k) put(batch.tangent[k], l, tangent[k]);
-    put(batch.invMassA, l, a.invMass);
-    put(batch.invMassB, l, b.invMass);
-    // Friction acts at the middle of the points, the twist with their mean distance from it as its lever.
-    Vec3 midA, midB;
-    for (int i = 0; i < c.count; ++i) {
-      midA += c.points[i].rA;
-      midB += c.points[i].rB;
-    }
-    const float share = 1.0f / static_cast<float>(c.count);
-    midA *= share;
-    midB *= share;
-    float spread = 0;
-    for (int i = 0; i < c.count; ++i) spread += (c.points[i].rA - midA).length() * share;
-    batch.friction[l] = c.friction;
-    batch.spread[l] = spread;
-    for (int i = 0; i < 4; ++i) {
-      const bool has = i < c.count;
-      batch.bias[i][l] = has && c.separation[i] > 0 ? c.separation[i] * invDt : 0.0f;
-      batch.rows[i].impulse[l] = has ? c.pressed[i] : 0.0f;
-      put(rA[i], l, has ? c.points[i].rA : Vec3{});
-      put(rB[i], l, has ? c.points[i].rB : Vec3{});
-    }
-    for (int k = 0; k < 2; ++k) batch.slide[k].impulse[l] = c.slide[k];
-    batch.twist.impulse[l] = c.twist;
-    put(middleA, l, midA);
-    put(middleB, l, midB);
-    put(invA, l, a.invInertia);
-    put(invB, l, b.invInertia);
+    in[l] = l < count ? &contacts[members[l]] : &kNone;
+    batch.contact[l] = l < count ? members[l] : -1;
+    batch.a[l] = in[l]->a;
+    batch.b[l] = in[l]->b;
+    if (l >= count) continue;
+    batch.rowsInAll = std::min(batch.rowsInAll, in[l]->count);
+    batch.rowsInAny = std::max(batch.rowsInAny, in[l]->count);
   }
+  batch.points = M4{in[0]->count, in[1]->count, in[2]->count, in[3]->count};
+  const M4 used = batch.lanes();
+  batch.normal = acrossVec(in, [](const SolverContact& c) { return c.normal; });
+  tangents(batch.normal, batch.tangent[0], batch.tangent[1]);
+  batch.invMassA = acrossVec(in, [&](const SolverContact& c) { return bodies[c.a].invMass; });
+  batch.invMassB = acrossVec(in, [&](const SolverContact& c) { return bodies[c.b].invMass; });
+  batch.friction = across(in, [](const SolverContact& c) { return c.friction; });
+  V4 rA[4], rB[4];
+  for (int i = 0; i < 4; ++i) {
+    const M4 on = batch.pointOn(i);
+    rA[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return c.points[i].rA; }));
+    rB[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return c.points[i].rB; }));
+    const F4 gap = across(in, [i](const SolverContact& c) { return c.separation[i]; });
+    batch.bias[i] = keep(on & (gap > 0), gap * splat(invDt));
+    batch.rows[i].impulse = keep(on, across(in, [i](const SolverContact& c) { return c.pressed[i]; }));
+  }
+  for (int k = 0; k < 2; ++k) batch.slide[k].impulse = across(in, [k](const SolverContact& c) { return c.slide[k]; });
+  batch.twist.impulse = across(in, [](const SolverContact& c) { return c.twist; });
+  // Friction acts at the middle of the points, the twist with their mean distance from it as its lever.
+  V4 middleA{}, middleB{};
+  for (int i = 0; i < 4; ++i) {
+    const M4 on = batch.pointOn(i);
+    middleA = pickVec(on, plus(middleA, rA[i]), middleA);
+    middleB = pickVec(on, plus(middleB, rB[i]), middleB);
+  }
+  const F4 share = splat(1) / __builtin_convertvector(batch.points, F4);
+  middleA = keep(used, scaled(middleA, share));
+  middleB = keep(used, scaled(middleB, share));
+  F4 spread{};
+  for (int i = 0; i < 4; ++i) spread = pick(batch.pointOn(i), spread + length4(minus(rA[i], middleA)) * share, spread);
+  batch.spread = keep(used, spread);
+  const M34 invA = acrossMat(in, [&](const SolverContact& c) -> const Mat3& { return bodies[c.a].invInertia; });
+  const M34 invB = acrossMat(in, [&](const SolverContact& c) -> const Mat3& { return bodies[c.b].invInertia; });
   const V4 linA = linear(batch.invMassA, batch.normal), linB = linear(batch.invMassB, batch.normal);
   for (int i = 0; i < batch.rowsInAny; ++i)
     makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, linA, linB, batch.pointOn(i));

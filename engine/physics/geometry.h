@@ -85,13 +85,4 @@ inline Quat rotated(Quat q, Vec3 theta) {
   return Quat{q.x + 0.5f * d.x, q.y + 0.5f * d.y, q.z + 0.5f * d.z, q.w + 0.5f * d.w}.normalized();
 }
 
-// Unit vectors t1, t2 completing n to an orthonormal basis: n crossed with the
-// world axis least aligned with it, for a well-conditioned basis.
-inline void tangents(Vec3 n, Vec3& t1, Vec3& t2) {
-  const Vec3 a =
-      std::fabs(n.x) < 0.57735f ? Vec3{1, 0, 0} : (std::fabs(n.y) < 0.57735f ? Vec3{0, 1, 0} : Vec3{0, 0, 1});
-  t1 = cross(n, a).normalized();
-  t2 = cross(n, t1);
-}
-
 }  // namespace engine::physics

@@ -2,6 +2,7 @@
 // Four floats, or four masks, worked on at a time, and the few operations that
 // have one instruction of their own on the targets we build for (SSE natively,
 // SIMD128 on the web); the rest is written with the compiler's vector types.
+#include <cmath>
 #include <cstdint>
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -31,6 +32,17 @@ inline F4 atLeast(F4 v, F4 lo) {
   return wasm_f32x4_pmax(v, lo);
 #else
   return lo > v ? lo : v;
+#endif
+}
+
+// Per lane, the square root, rounded as the scalar one is.
+inline F4 root(F4 v) {
+#if defined(__SSE__)
+  return _mm_sqrt_ps(v);
+#elif defined(__wasm_simd128__)
+  return wasm_f32x4_sqrt(v);
+#else
+  return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
 }
 
