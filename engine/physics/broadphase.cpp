@@ -86,6 +86,7 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
   }
   if (moves > 8 * n) std::sort(order_.begin(), order_.end(), before);
   for (std::vector<float>* v : {&minX_, &minY_, &maxY_, &minZ_, &maxZ_}) v->resize(n + 4);
+  found_.resize(n + 4);
   for (size_t i = 0; i < n; ++i) {
     const Aabb& b = moving[order_[i]].bounds;
     minX_[i] = b.min.x;
@@ -104,18 +105,23 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
     const F4 endX{high.x, high.x, high.x, high.x};
     const F4 lowY{low.y, low.y, low.y, low.y}, highY{high.y, high.y, high.y, high.y};
     const F4 lowZ{low.z, low.z, low.z, low.z}, highZ{high.z, high.z, high.z, high.z};
+    // The hits go into found_ without a branch (where they fall is anyone's
+    // guess), and into out once the scan is over.
+    size_t found = 0;
     for (size_t j = i + 1; j < n; j += 4) {
       // Those starting before a ends overlap it along x (they start after it
       // starts); the first that starts later ends the scan, as does the end.
       const int inX = lanes::bits(four(minX, j) <= endX);
+      const int run = inX & ~(inX + 1);  // the lanes before the first that does not
       const int hit = inX & lanes::bits((four(minY, j) <= highY) & (lowY <= four(maxY, j)) & (four(minZ, j) <= highZ) &
                                         (lowZ <= four(maxZ, j)));
-      if ((inX & 8) && hit == 0) continue;  // all four overlap a along x, none the rest
-      int l = 0;
-      for (; l < 4 && (inX >> l & 1); ++l)
-        if (hit >> l & 1) out.emplace_back(a.id, moving[order_[j + l]].id);
-      if (l < 4) break;
+      for (int l = 0; l < 4; ++l) {
+        found_[found] = static_cast<uint32_t>(j + l);
+        found += (hit & run) >> l & 1;
+      }
+      if (run != 15 && !((inX & 8) && hit == 0)) break;  // all four overlap a along x, or none of them the rest
     }
+    for (size_t k = 0; k < found; ++k) out.emplace_back(a.id, moving[order_[found_[k]]].id);
   }
 }
 

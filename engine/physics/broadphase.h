@@ -63,6 +63,7 @@ class Sweep {
   // it from step to step, so the next sweep starts from it.
   std::vector<uint32_t> order_;
   std::vector<float> minX_, minY_, maxY_, minZ_, maxZ_;  // the sorted bounds, padded to a whole four
+  std::vector<uint32_t> found_;                          // places in the order of one proxy's hits
 };
 
 }  // namespace engine::physics
