@@ -110,9 +110,6 @@ int deepest(const KeptManifold& m) {
 using F4 = ContactBatches::F4;
 using V4 = ContactBatches::V4;
 
-V4 lanes(const Vec3 (&p)[4]) {
-  return {F4{p[0].x, p[1].x, p[2].x, p[3].x}, F4{p[0].y, p[1].y, p[2].y, p[3].y}, F4{p[0].z, p[1].z, p[2].z, p[3].z}};
-}
 Vec3 lane(const V4& v, int i) { return {v.x[i], v.y[i], v.z[i]}; }
 // Four points' positions from the first.
 V4 positions(const ContactPoint* p) {
@@ -692,12 +689,8 @@ void PhysicsWorld::settle(Contact& k, const Contact* previous, Manifold& found) 
   std::copy(impulses, impulses + 4, k.impulses);
   held.localNormal = rotA.transposedTimes(k.manifold.normal);
   const Surfaces on(k.manifold.points, k.manifold.normal);
-  const V4 onA = transposedTimes(rotA, minus(on.a, held.fromA.position));
-  const V4 onB = transposedTimes(rotB, minus(on.b, held.fromB.position));
-  for (int i = 0; i < k.manifold.count; ++i) {
-    held.onA[i] = lane(onA, i);
-    held.onB[i] = lane(onB, i);
-  }
+  held.onA = transposedTimes(rotA, minus(on.a, held.fromA.position));
+  held.onB = transposedTimes(rotB, minus(on.b, held.fromB.position));
   // Friction carries over while the contact keeps its direction.
   if (!carry) std::fill(k.friction, k.friction + 3, 0.0f);
   if (k.manifold.count > 0) {
@@ -742,7 +735,7 @@ void PhysicsWorld::carry(Contact& k) {
   m.normal = rotA * held.localNormal;
   // All four points at once, one per lane; lanes past the count work on what
   // those slots last held, and nothing reads them.
-  const V4 onA = plus(times(rotA, lanes(held.onA)), pa.position), onB = plus(times(rotB, lanes(held.onB)), pb.position);
+  const V4 onA = plus(times(rotA, held.onA), pa.position), onB = plus(times(rotB, held.onB), pb.position);
   const V4 middle{(onA.x + onB.x) * 0.5f, (onA.y + onB.y) * 0.5f, (onA.z + onB.z) * 0.5f};
   const F4 separation = (onB.x - onA.x) * m.normal.x + (onB.y - onA.y) * m.normal.y + (onB.z - onA.z) * m.normal.z;
   const V4 anchors = transposedTimes(rotA, minus(middle, pa.position));
