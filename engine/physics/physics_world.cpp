@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <utility>
 
@@ -588,10 +589,10 @@ void PhysicsWorld::findPairs(float dt) {
   sortPairs();
 }
 
-// By key, which no two pairs share. Many pairs go by digits of 11 bits, each
-// starting at the lowest bit above the last digit in which some keys differ
-// (so one pass for each collider id of a world of up to 2,048 colliders), each
-// pass keeping the order of the last.
+// By key, which no two pairs share. Many pairs go by digits of up to 11 bits,
+// each starting at the lowest bit above the last digit in which some keys
+// differ and ending where they stop differing (so one pass for each collider id
+// of a world of up to 2,048 colliders), each pass keeping the order of the last.
 void PhysicsWorld::sortPairs() {
   if (pairs_.size() < 256) {
     std::sort(pairs_.begin(), pairs_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
@@ -607,12 +608,17 @@ void PhysicsWorld::sortPairs() {
       ++shift;
       continue;
     }
-    uint32_t start[kDigit + 2] = {};
-    for (const Candidate& p : pairs_) ++start[((p.key >> shift) & kDigit) + 1];
-    for (uint64_t d = 0; d <= kDigit; ++d) start[d + 1] += start[d];
-    for (const Candidate& p : pairs_) sortedPairs_[start[(p.key >> shift) & kDigit]++] = p;
+    // The digit ends at the highest bit of its span in which some keys differ:
+    // above it all keys agree, and fewer bits need fewer counters.
+    const int bits = std::bit_width((differ >> shift) & kDigit);
+    const uint64_t digit = (uint64_t(1) << bits) - 1;
+    uint32_t start[kDigit + 2];
+    std::fill(start, start + digit + 2, 0u);
+    for (const Candidate& p : pairs_) ++start[((p.key >> shift) & digit) + 1];
+    for (uint64_t d = 0; d <= digit; ++d) start[d + 1] += start[d];
+    for (const Candidate& p : pairs_) sortedPairs_[start[(p.key >> shift) & digit]++] = p;
     pairs_.swap(sortedPairs_);
-    shift += kDigitBits;
+    shift += bits;
   }
 }
 

@@ -347,19 +347,26 @@ TEST_F(ContactsTest, RemovalLeavesTheRestPairedInOrder) {
 }  // namespace
 
 // A slab laid on hundreds of tiles begins touching them all in one step, and
-// hears the begins in pair order: here, the order the tiles were made in.
+// hears the begins in pair order: here, the order the tiles were made in. Past
+// 2,048 colliders the pairs' keys differ in more bits than the sort takes at once.
 TEST_F(ContactsTest, HundredsOfPairsBeginInPairOrder) {
-  std::vector<std::string> expected;
-  for (int i = 0; i < 300; ++i) {
-    const std::string tag = "tile" + std::to_string(1000 + i);
-    staticBox(world, {float(i % 20), 0, float(i / 20)}, {0.9f, 1, 0.9f}, tag);
-    expected.push_back("begin:" + tag);
+  for (int tiles : {300, 2100}) {
+    SCOPED_TRACE(tiles);
+    World w;
+    w.system<PhysicsWorld>().setGravity({});
+    std::vector<std::string> expected;
+    for (int i = 0; i < tiles; ++i) {
+      const std::string tag = "tile" + std::to_string(1000 + i);
+      staticBox(w, {float(i % 20), 0, float(i / 20)}, {0.9f, 1, 0.9f}, tag);
+      expected.push_back("begin:" + tag);
+    }
+    const int rows = (tiles + 19) / 20;
+    SceneObject* slab = w.create("slab");
+    slab->setPosition({9.5f, 1, 0.5f * float(rows - 1)});
+    slab->add<BoxCollider>()->setSize({20, 1, float(rows)});
+    slab->add<Rigidbody>();
+    ContactLog* log = slab->add<ContactLog>();
+    run(w, 1);
+    EXPECT_EQ(log->events, expected);
   }
-  SceneObject* slab = world.create("slab");
-  slab->setPosition({9.5f, 1, 7});
-  slab->add<BoxCollider>()->setSize({20, 1, 15});
-  slab->add<Rigidbody>();
-  ContactLog* log = slab->add<ContactLog>();
-  run(world, 1);
-  EXPECT_EQ(log->events, expected);
 }
