@@ -230,12 +230,20 @@ Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) 
   return m;
 }
 
-// Sutherland-Hodgman clip of a convex polygon to dot(p, axis) <= limit. Each
-// corner's distance is taken once; the buffers hold 16 corners, and a convex
-// polygon gains at most one a clip (a box face clipped four times: 8). A
-// polygon wholly inside stays where it is (-1: out is left alone).
+// A convex polygon gains at most one corner a clip, but rounding can leave a
+// clipped face a hair from convex, with corners either side of the next plane
+// in turn. Every crossing needs a corner strictly on each side, so n corners
+// give at most n + n / 2: a box face clipped four times, 4 -> 6 -> 9 -> 13 -> 19.
+constexpr int clippedCorners(int corners, int clips) {
+  return clips == 0 ? corners : clippedCorners(corners + corners / 2, clips - 1);
+}
+constexpr int kClipCorners = clippedCorners(4, 4);
+
+// Sutherland-Hodgman clip of a polygon to dot(p, axis) <= limit. Each
+// corner's distance is taken once. A polygon wholly inside stays where it is
+// (-1: out is left alone).
 int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
-  float d[16];
+  float d[kClipCorners];
   bool inside = true;
   for (int i = 0; i < n; ++i) {
     d[i] = dot(in[i], axis) - limit;
@@ -270,7 +278,7 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
   const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
   const Vec3 du = incAxes[u] * inc.halfExtents[u], dv = incAxes[v] * inc.halfExtents[v];
   // Work relative to the reference centre, so that the side planes pass through zero offsets.
-  Vec3 buffers[2][16];
+  Vec3 buffers[2][kClipCorners];
   Vec3 *poly = buffers[0], *spare = buffers[1];
   const Vec3 base = c - ref.center;
   poly[0] = base + du + dv;
