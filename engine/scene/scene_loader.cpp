@@ -122,9 +122,11 @@ class Loader {
   // ---- Files
 
   bool readSource(const std::string& path, const std::string& label, bool isScene) {
-    std::error_code ec;
-    const std::string key = std::filesystem::weakly_canonical(path, ec).string();
-    if (!seenFiles_.insert(ec ? path : key).second) return true;  // imported twice: once is enough
+    // Every path is the scene's folder joined with import names, so resolving
+    // "." and ".." in the text finds the same file named twice without asking
+    // the file system (which costs milliseconds a load on the page).
+    if (!seenFiles_.insert(std::filesystem::path(path).lexically_normal().string()).second)
+      return true;  // imported twice: once is enough
     if (sources_.size() == kMaxFiles) {
       errors_.push_back(label + ": more than " + std::to_string(kMaxFiles) + " files are imported");
       return false;

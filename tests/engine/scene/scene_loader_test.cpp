@@ -111,6 +111,18 @@ TEST_F(SceneTest, ImportedFilesShareTemplatesAndAssets) {
   EXPECT_EQ(at<Gadget>("Tile")->paint, world.assets().find<Paint>("Blue"));
 }
 
+// One file named by different paths is read once: a second reading would
+// define its templates and assets twice.
+TEST_F(SceneTest, FileImportedByDifferentPathsIsReadOnce) {
+  std::filesystem::create_directory(dir / "sub");
+  write("common.json", R"({"imports": ["sub/.././scene.json"],
+                          "templates": [{"name": "Tile", "components": [{"kind": "Gadget"}]}]})");
+  ASSERT_TRUE(load(R"({"imports": ["./common.json", "sub/../common.json", "common.json"],
+                       "objects": [{"instance": "#Tile"}]})"))
+      << allErrors();
+  ASSERT_TRUE(at<Gadget>("Tile"));
+}
+
 TEST_F(SceneTest, ValidateHookFailsTheLoad) {
   EXPECT_FALSE(load(R"({"objects": [{"name": "A", "components": [{"kind": "Gadget", "fields": {"limit": -1}}]}]})"));
   EXPECT_EQ(allErrors(), "scenes/scene.json: A: Gadget: limit must not be negative\n");
