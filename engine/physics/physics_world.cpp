@@ -1005,8 +1005,11 @@ void PhysicsWorld::writeBack() {
     if (s.com == s0.com && s.q == s0.q) continue;
     Placement p = b->pose_;
     if (!(s.q == s0.q)) p.rotation = s.q;
-    // Moved by the change of the centre and by turning about it; exact on frozen axes.
-    p.position += (s.com - s0.com) - (p.rotation * b->localCenter_ - b->pose_.rotation * b->localCenter_);
+    // Moved by the change of the centre and by turning about it (no turning term when the
+    // centre is the body's origin, as for most bodies); exact on frozen axes.
+    Vec3 shift = s.com - s0.com;
+    if (!(b->localCenter_ == Vec3{})) shift -= p.rotation * b->localCenter_ - b->pose_.rotation * b->localCenter_;
+    p.position += shift;
     const Vec3 free = b->freePosition();
     for (int i = 0; i < 3; ++i)
       if (free[i] == 0) p.position[i] = b->pose_.position[i];
