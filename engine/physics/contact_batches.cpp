@@ -170,7 +170,6 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
                           float invDt) {
   const SolverContact* in[4];
   batch.staticA = staticA;
-  batch.rowsInAll = 4;
   batch.rowsInAny = 0;
   for (int l = 0; l < 4; ++l) {
     in[l] = l < count ? &contacts[members[l]] : &kNone;
@@ -178,7 +177,6 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
     batch.a[l] = in[l]->a;
     batch.b[l] = in[l]->b;
     if (l >= count) continue;
-    batch.rowsInAll = std::min(batch.rowsInAll, in[l]->count);
     batch.rowsInAny = std::max(batch.rowsInAny, in[l]->count);
   }
   batch.points = M4{in[0]->count, in[1]->count, in[2]->count, in[3]->count};
@@ -266,8 +264,7 @@ struct Lanes {
   void warmStart(const ContactBatches::Batch& c) {
     const V4 zero{};
     const V4 normalA = linear(c.invMassA, c.normal), normalB = linear(c.invMassB, c.normal);
-    for (int i = 0; i < c.rowsInAll; ++i) push(c.rows[i], normalA, normalB, c.rows[i].impulse);
-    for (int i = c.rowsInAll; i < c.rowsInAny; ++i) {
+    for (int i = 0; i < c.rowsInAny; ++i) {
       V4 linA, linB;
       pointLinear(c, normalA, normalB, i, linA, linB);
       push(c.rows[i], linA, linB, c.rows[i].impulse);
@@ -304,8 +301,7 @@ struct Lanes {
             limit);
     solve<false>(c.twist, c.normal, zero, zero, F4{}, -limit * c.spread, limit * c.spread);
     const V4 normalA = linear(c.invMassA, c.normal), normalB = linear(c.invMassB, c.normal);
-    for (int i = 0; i < c.rowsInAll; ++i) solve(c.rows[i], c.normal, normalA, normalB, c.bias[i], F4{}, splat(1e30f));
-    for (int i = c.rowsInAll; i < c.rowsInAny; ++i) {
+    for (int i = 0; i < c.rowsInAny; ++i) {
       V4 linA, linB;
       pointLinear(c, normalA, normalB, i, linA, linB);
       solve(c.rows[i], c.normal, linA, linB, c.bias[i], F4{}, splat(1e30f));

@@ -44,11 +44,11 @@ class ContactBatches {
     F4 mass, impulse;
   };
   struct Batch {
-    int contact[4];            // index into the contacts, -1 for an empty lane
-    int a[4], b[4];            // body indices; an empty lane reads the static world and writes nothing
-    bool staticA;              // every lane's a is the static world
-    int rowsInAll, rowsInAny;  // points that every lane in use has, that some lane has
-    M4 points;                 // per lane, its contact's points (0: not in use)
+    int contact[4];  // index into the contacts, -1 for an empty lane
+    int a[4], b[4];  // body indices; an empty lane reads the static world and writes nothing
+    bool staticA;    // every lane's a is the static world
+    int rowsInAny;   // the most points a lane has
+    M4 points;       // per lane, its contact's points (0: not in use)
     V4 normal, tangent[2];
     V4 invMassA, invMassB;  // per world axis: times a direction, the velocity change per unit impulse along it
     F4 friction, spread;

@@ -1,5 +1,6 @@
 #include "engine/physics/contact_solver.h"
 
+#include <bit>
 #include <limits>
 
 namespace engine::physics {
@@ -60,9 +61,12 @@ struct Pair {
     impulse = total;
     busy = busy || std::fabs(change) > tolerance * r.mass;
   }
+  // The touching points in order, lowest first, with no test per point.
   void resolveImpacts(SolverContact& c, const SolverRow* rows) {
-    for (int i = 0; i < c.count; ++i)
-      if (c.touchingNow & (1u << i)) solve(rows[i], c.impact[i], c.normal, c.linA, c.linB);
+    for (unsigned left = c.touchingNow; left != 0; left &= left - 1) {
+      const int i = std::countr_zero(left);
+      solve(rows[i], c.impact[i], c.normal, c.linA, c.linB);
+    }
   }
 };
 
@@ -80,6 +84,13 @@ bool onPair(std::vector<SolverBody>& bodies, SolverContact& c, float tolerance, 
   f(pair, c);
   pair.store(bodies[c.a], bodies[c.b]);
   return pair.busy;
+}
+
+// Whether the last position pass saw the contact as it is: it corrected
+// nothing and neither body has shifted since. One test for the three, since
+// which way it goes changes from contact to contact.
+bool asLastSeen(const SolverBody& a, const SolverBody& b, const SolverContact& c) {
+  return (static_cast<uint32_t>(c.corrected) | (a.shifts ^ c.shiftsA) | (b.shifts ^ c.shiftsB)) == 0;
 }
 
 }  // namespace
@@ -118,7 +129,7 @@ float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& 
 }
 
 float lowestSeparationNow(const std::vector<SolverBody>& bodies, const SolverContact& c) {
-  if (!c.corrected && bodies[c.a].shifts == c.shiftsA && bodies[c.b].shifts == c.shiftsB) return c.lowest;
+  if (asLastSeen(bodies[c.a], bodies[c.b], c)) return c.lowest;
   float s = std::numeric_limits<float>::max();
   for (int i = 0; i < c.count; ++i) s = std::min(s, separationNow(bodies, c, i));
   return s;
@@ -129,7 +140,7 @@ bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>&
   for (SolverContact& c : contacts) {
     SolverBody& a = bodies[c.a];
     SolverBody& b = bodies[c.b];
-    if (!c.corrected && a.shifts == c.shiftsA && b.shifts == c.shiftsB) {
+    if (asLastSeen(a, b, c)) {
       deepest = std::min(deepest, c.lowest);
       continue;
     }
