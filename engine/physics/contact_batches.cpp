@@ -9,20 +9,13 @@ namespace engine::physics {
 
 namespace {
 
-using lanes::atLeast;
-using lanes::atMost;
-using lanes::F4;
-using lanes::M4;
+using namespace lanes;
 
-inline F4 pick(M4 m, F4 yes, F4 no) {
-  return reinterpret_cast<F4>((reinterpret_cast<M4>(yes) & m) | (reinterpret_cast<M4>(no) & ~m));
-}
 F4 magnitude(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & 0x7fffffff); }
-F4 splat(float f) { return F4{f, f, f, f}; }
 
 // The four bodies of one side of a batch, velocities only.
 struct Side {
-  ContactBatches::V4 v, w;
+  V4 v, w;
 };
 
 }  // namespace
@@ -58,21 +51,13 @@ void ContactBatches::build(const std::vector<SolverContact>& contacts, const std
 
 namespace {
 
-using V4 = ContactBatches::V4;
 using Row = ContactBatches::Row;
 using Twist = ContactBatches::Twist;
-
-inline F4 dot4(const V4& a, const V4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V4 minus(const V4& a, const V4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V4 cross4(const V4& a, const V4& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V4 times(const V4& a, const V4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 
 // What a unit impulse along a direction does to a side's velocity: its inverse
 // masses times the direction, worked out where needed rather than stored, so
 // that the batches stay small and a pass holds few of them at once.
 V4 linear(const V4& invMass, const V4& dir) { return times(invMass, dir); }
-F4 keep(M4 m, F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & m); }
-V4 keep(M4 m, const V4& v) { return {keep(m, v.x), keep(m, v.y), keep(m, v.z)}; }
 // v in the lanes of m, -0 in the others: added after a multiplication by a
 // change of +0, it leaves every value as it was, -0 included (+0 would make -0 +0).
 V4 nothingOutside(M4 m, const V4& v) {
@@ -140,7 +125,6 @@ M34 acrossMat(const SolverContact* const* in, F f) {
 V4 pickVec(M4 m, const V4& yes, const V4& no) {
   return {pick(m, yes.x, no.x), pick(m, yes.y, no.y), pick(m, yes.z, no.z)};
 }
-V4 plus(const V4& a, const V4& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 V4 scaled(const V4& v, F4 s) { return {v.x * s, v.y * s, v.z * s}; }
 F4 length4(const V4& v) { return lanes::root(v.x * v.x + v.y * v.y + v.z * v.z); }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/physics/contact_solver.h"
+#include "engine/physics/lane_vectors.h"
 
 namespace engine::physics {
 
@@ -30,11 +31,9 @@ class ContactBatches {
   // start), and the velocities back into the bodies.
   void store(std::vector<SolverContact>& contacts, std::vector<SolverBody>& bodies) const;
 
-  using F4 = float __attribute__((vector_size(16)));
-  using M4 = int32_t __attribute__((vector_size(16)));
-  struct V4 {
-    F4 x, y, z;
-  };
+  using F4 = lanes::F4;
+  using M4 = lanes::M4;
+  using V4 = lanes::V4;
   struct Row {
     V4 angA, angB, turnA, turnB;
     F4 mass, impulse;

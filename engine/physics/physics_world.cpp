@@ -108,10 +108,8 @@ int deepest(const KeptManifold& m) {
 }
 
 // Four points at once, one per vector lane.
-using F4 = ContactBatches::F4;
-using V4 = ContactBatches::V4;
+using namespace lanes;
 
-Vec3 lane(const V4& v, int i) { return {v.x[i], v.y[i], v.z[i]}; }
 // Four points' positions from the first.
 V4 positions(const ContactPoint* p) {
   return {F4{p[0].position.x, p[1].position.x, p[2].position.x, p[3].position.x},
@@ -128,17 +126,6 @@ struct Surfaces {
     b = {at.x + normal.x * half, at.y + normal.y * half, at.z + normal.z * half};
   }
 };
-V4 plus(const V4& v, Vec3 d) { return {v.x + d.x, v.y + d.y, v.z + d.z}; }
-V4 minus(const V4& v, Vec3 d) { return {v.x - d.x, v.y - d.y, v.z - d.z}; }
-// r * p and r's transpose times p, each lane worked out as Mat3 works out one point.
-V4 times(const Mat3& r, const V4& p) {
-  return {r.c0.x * p.x + r.c1.x * p.y + r.c2.x * p.z, r.c0.y * p.x + r.c1.y * p.y + r.c2.y * p.z,
-          r.c0.z * p.x + r.c1.z * p.y + r.c2.z * p.z};
-}
-V4 transposedTimes(const Mat3& r, const V4& p) {
-  return {r.c0.x * p.x + r.c0.y * p.y + r.c0.z * p.z, r.c1.x * p.x + r.c1.y * p.y + r.c1.z * p.z,
-          r.c2.x * p.x + r.c2.y * p.y + r.c2.z * p.z};
-}
 
 // Where a point carried by a solver body has moved to over the step.
 Vec3 carried(const SolverBody& start, const SolverBody& end, Vec3 p) {

@@ -18,6 +18,7 @@
 #include "engine/physics/broadphase.h"
 #include "engine/physics/contact_batches.h"
 #include "engine/physics/contact_solver.h"
+#include "engine/physics/lane_vectors.h"
 #include "engine/physics/narrowphase.h"
 
 namespace engine {
@@ -69,9 +70,9 @@ class PhysicsWorld : public System {
     Vec3 anchors[4];  // the points in a's frame, to carry impulses to the next step
     // The last manifold worked out from the shapes, kept in each body's frame so
     // that it can be carried along while neither body has moved much since.
-    physics::Placement fromA, fromB;           // the bodies' placements then (unused for a static side)
-    physics::ContactBatches::V4 onA{}, onB{};  // each point on each surface, in its body's frame, one per lane
-    Vec3 localNormal;                          // the normal in a's frame
+    physics::Placement fromA, fromB;  // the bodies' placements then (unused for a static side)
+    physics::lanes::V4 onA{}, onB{};  // each point on each surface, in its body's frame, one per lane
+    Vec3 localNormal;                 // the normal in a's frame
   };
   struct Apart {  // a pair whose bounds overlap but whose shapes are apart, with nothing to carry
     uint64_t key;
