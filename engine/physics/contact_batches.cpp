@@ -11,8 +11,6 @@ namespace {
 
 using namespace lanes;
 
-F4 magnitude(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & 0x7fffffff); }
-
 // The four bodies of one side of a batch, velocities only.
 struct Side {
   V4 v, w;

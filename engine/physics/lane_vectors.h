@@ -18,6 +18,7 @@ inline F4 pick(M4 m, F4 yes, F4 no) {
   return reinterpret_cast<F4>((reinterpret_cast<M4>(yes) & m) | (reinterpret_cast<M4>(no) & ~m));
 }
 inline F4 keep(M4 m, F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & m); }
+inline F4 magnitude(F4 v) { return reinterpret_cast<F4>(reinterpret_cast<M4>(v) & 0x7fffffff); }
 inline V4 keep(M4 m, const V4& v) { return {keep(m, v.x), keep(m, v.y), keep(m, v.z)}; }
 
 inline F4 dot4(const V4& a, const V4& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -1,10 +1,16 @@
 #include "engine/physics/narrowphase.h"
 
+#include <bit>
 #include <limits>
+
+#include "engine/physics/lane_vectors.h"
 
 namespace engine::physics {
 
 namespace {
+
+using lanes::F4;
+using lanes::M4;
 
 void add(Manifold& m, Vec3 position, float separation) {
   if (m.count < Manifold::kMaxPoints) m.points[m.count++] = {position, separation};
@@ -303,66 +309,78 @@ void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc,
   }
 }
 
-// The axes that can part two boxes, with the projections they share. Each
-// gap is between the boxes' shadows on the axis (negative: they overlap).
+// A rotation's rows: lane i of rows[k] is coordinate k of column i.
+void rowsOf(const Mat3& m, F4 (&rows)[3]) {
+  rows[0] = F4{m.c0.x, m.c1.x, m.c2.x, 0};
+  rows[1] = F4{m.c0.y, m.c1.y, m.c2.y, 0};
+  rows[2] = F4{m.c0.z, m.c1.z, m.c2.z, 0};
+}
+// Lane j of the result: lane j + 1 (round the first three) of v, or lane j + 2.
+F4 nextLane(F4 v) { return __builtin_shufflevector(v, v, 1, 2, 0, 3); }
+F4 afterNextLane(F4 v) { return __builtin_shufflevector(v, v, 2, 0, 1, 3); }
+
+// The axes that can part two boxes, with the projections they share, each
+// three at a time, one per lane (every lane worked out as one axis alone would
+// be). Each gap is between the boxes' shadows on the axis (negative: they overlap).
 struct BoxAxes {
   static constexpr int kNext[3] = {1, 2, 0};  // the axis after each, round
   const WorldShape &A, &B;
-  Vec3 a[3], b[3];  // each box's axes
-  Vec3 d, dA;       // from A's centre to B's, in the world and in A's frame
-  float c[3][3], ac[3][3];
+  Vec3 d;          // from A's centre to B's
+  F4 dA, dB;       // d along each box's axes, lane i: axis i
+  F4 c[3], ac[3];  // lane j of c[i]: A's axis i dotted with B's axis j; ac: its size, a hair more
+  F4 acB[3];       // lane i of acB[j]: ac[i] lane j
 
-  BoxAxes(const WorldShape& boxA, const WorldShape& boxB)
-      : A(boxA),
-        B(boxB),
-        a{boxA.axes.c0, boxA.axes.c1, boxA.axes.c2},
-        b{boxB.axes.c0, boxB.axes.c1, boxB.axes.c2},
-        d(boxB.center - boxA.center),
-        dA(boxA.axes.transposedTimes(d)) {
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) {
-        c[i][j] = dot(a[i], b[j]);
-        ac[i][j] = std::fabs(c[i][j]) + 1e-6f;
-      }
+  BoxAxes(const WorldShape& boxA, const WorldShape& boxB) : A(boxA), B(boxB), d(boxB.center - boxA.center) {
+    F4 a[3], b[3];
+    rowsOf(A.axes, a);
+    rowsOf(B.axes, b);
+    dA = a[0] * d.x + a[1] * d.y + a[2] * d.z;
+    dB = b[0] * d.x + b[1] * d.y + b[2] * d.z;
+    const F4 hair = lanes::splat(1e-6f);
+    for (int i = 0; i < 3; ++i) {
+      const Vec3 ai = A.axes.col(i), bi = B.axes.col(i);
+      c[i] = ai.x * b[0] + ai.y * b[1] + ai.z * b[2];
+      ac[i] = lanes::magnitude(c[i]) + hair;
+      acB[i] = lanes::magnitude(a[0] * bi.x + a[1] * bi.y + a[2] * bi.z) + hair;
+    }
   }
-  float faceA(int i) const {
+  F4 facesA() const {
     const Vec3 eb = B.halfExtents;
-    return std::fabs(dot(d, a[i])) - (A.halfExtents[i] + eb.x * ac[i][0] + eb.y * ac[i][1] + eb.z * ac[i][2]);
+    const F4 ea{A.halfExtents.x, A.halfExtents.y, A.halfExtents.z, 0};
+    return lanes::magnitude(dA) - (ea + eb.x * acB[0] + eb.y * acB[1] + eb.z * acB[2]);
   }
-  float faceB(int j) const {
+  F4 facesB() const {
     const Vec3 ea = A.halfExtents;
-    return std::fabs(dot(d, b[j])) - (B.halfExtents[j] + ea.x * ac[0][j] + ea.y * ac[1][j] + ea.z * ac[2][j]);
+    const F4 eb{B.halfExtents.x, B.halfExtents.y, B.halfExtents.z, 0};
+    return lanes::magnitude(dB) - (eb + ea.x * ac[0] + ea.y * ac[1] + ea.z * ac[2]);
   }
-  // Edge i of A across edge j of B, worked in A's frame; false for parallel
-  // edges, which a face axis covers, and for a gap surely no more than `below`:
-  // the axis's length is at most 1, so a negative gap only falls when divided
-  // by it, and that needs no square root. len is the length before normalising.
-  [[gnu::always_inline]] bool edges(int i, int j, float below, float& gap, float& len) const {
-    const int i1 = kNext[i], i2 = kNext[i1], j1 = kNext[j], j2 = kNext[j1];
-    const float len2 = 1 - c[i][j] * c[i][j];
-    if (len2 < 1e-8f) return false;
+  // Edge i of A across each edge j of B, worked in A's frame: the gaps before
+  // normalising and the axes' squared lengths, lane j. Bit j of the result is
+  // set unless the edges are parallel, which a face axis covers, or the gap is
+  // surely no more than `below`: the axis's length is at most 1, so a negative
+  // gap only falls when divided by it, and that needs no square root.
+  int edges(int i, float below, F4& unscaled, F4& len2) const {
+    const int i1 = kNext[i], i2 = kNext[i1];
     const Vec3 ea = A.halfExtents, eb = B.halfExtents;
-    const float ra = ea[i1] * ac[i2][j] + ea[i2] * ac[i1][j];
-    const float rb = eb[j1] * ac[i][j2] + eb[j2] * ac[i][j1];
-    const float unscaled = std::fabs(dA[i2] * c[i1][j] - dA[i1] * c[i2][j]) - ra - rb;
-    if (unscaled < 0 && unscaled <= below) return false;
-    len = std::sqrt(len2);
-    gap = unscaled / len;
-    return true;
+    len2 = 1 - c[i] * c[i];
+    const F4 ra = ea[i1] * ac[i2] + ea[i2] * ac[i1];
+    const F4 rb = F4{eb.y, eb.z, eb.x, 0} * afterNextLane(ac[i]) + F4{eb.z, eb.x, eb.y, 0} * nextLane(ac[i]);
+    unscaled = lanes::magnitude(dA[i2] * c[i1] - dA[i1] * c[i2]) - ra - rb;
+    const M4 passed = (len2 < 1e-8f) | ((unscaled < 0) & (unscaled <= below));
+    return lanes::bits(~passed) & 7;
   }
-  // Axes numbered 0-2 for A's faces, 3-5 for B's, 6-14 for the edge pairs.
-  bool parts(int axis, float margin) const {
-    if (axis < 3) return faceA(axis) > margin;
-    if (axis < 6) return faceB(axis - 3) > margin;
-    float gap, len;
-    return edges((axis - 6) / 3, (axis - 6) % 3, margin, gap, len) && gap > margin;
+  // Whether the axis of A's edge i across B's edge j parts the boxes by more than margin.
+  bool edgeParts(int i, int j, float margin) const {
+    F4 unscaled, len2;
+    return (edges(i, margin, unscaled, len2) >> j & 1) && unscaled[j] / std::sqrt(len2[j]) > margin;
   }
 };
 
-// Whether the axis that parted two boxes still does. A face's axis needs only
-// its three projections, worked out as BoxAxes works them out.
+// Whether the axis that parted two boxes still does: axes numbered 0-2 for A's
+// faces, 3-5 for B's, 6 + 3 i + j for A's edge i across B's edge j. A face's
+// axis needs only its three projections, worked out as BoxAxes works them out.
 bool stillParted(const WorldShape& A, const WorldShape& B, int axis, float margin) {
-  if (axis >= 6) return BoxAxes(A, B).parts(axis, margin);
+  if (axis >= 6) return BoxAxes(A, B).edgeParts((axis - 6) / 3, (axis - 6) % 3, margin);
   const bool ofA = axis < 3;
   const WorldShape& own = ofA ? A : B;
   const WorldShape& other = ofA ? B : A;
@@ -379,10 +397,11 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
   if (parting >= 0 && stillParted(A, B, parting, margin)) return m;  // still apart where they were last time
   parting = -1;
   const BoxAxes axes(A, B);
+  const F4 gapsA = axes.facesA(), gapsB = axes.facesB();
   float sepA = -std::numeric_limits<float>::max(), sepB = sepA, sepE = sepA;
   int faceA = 0, faceB = 0;
   for (int i = 0; i < 3; ++i) {
-    const float s = axes.faceA(i);
+    const float s = gapsA[i];
     if (s > margin) {
       parting = i;
       return m;
@@ -393,7 +412,7 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
     }
   }
   for (int j = 0; j < 3; ++j) {
-    const float s = axes.faceB(j);
+    const float s = gapsB[j];
     if (s > margin) {
       parting = 3 + j;
       return m;
@@ -411,10 +430,14 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
   const float below = std::min(margin, edgeWins);
   Vec3 edgeAxis;
   int edgeI = 0, edgeJ = 0;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      float s, len;
-      if (!axes.edges(i, j, below, s, len)) continue;
+  for (int i = 0; i < 3; ++i) {
+    F4 unscaled, len2;
+    int open = axes.edges(i, below, unscaled, len2);
+    if (open == 0) continue;
+    const F4 len = lanes::root(len2), gaps = unscaled / len;
+    for (; open != 0; open &= open - 1) {
+      const int j = std::countr_zero(static_cast<unsigned>(open));
+      const float s = gaps[j];
       if (s > margin) {
         parting = 6 + 3 * i + j;
         return m;
@@ -423,13 +446,14 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
         sepE = s;
         Vec3 local;
         const int i1 = BoxAxes::kNext[i], i2 = BoxAxes::kNext[i1];
-        local[i1] = -axes.c[i2][j] / len;
-        local[i2] = axes.c[i1][j] / len;
+        local[i1] = -axes.c[i2][j] / len[j];
+        local[i2] = axes.c[i1][j] / len[j];
         edgeAxis = A.axes * local;
         edgeI = i;
         edgeJ = j;
       }
     }
+  }
   const Vec3 d = axes.d;
   const Vec3 ea = A.halfExtents, eb = B.halfExtents;
   if (sepE > edgeWins) {
