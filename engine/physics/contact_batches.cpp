@@ -171,8 +171,8 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
   V4 rA[4], rB[4];
   for (int i = 0; i < 4; ++i) {
     const M4 on = batch.pointOn(i);
-    rA[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return c.points[i].rA; }));
-    rB[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return c.points[i].rB; }));
+    rA[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return lanes::lane(c.rA, i); }));
+    rB[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return lanes::lane(c.rB, i); }));
     const F4 gap = across(in, [i](const SolverContact& c) { return c.separation[i]; });
     batch.bias[i] = keep(on & (gap > 0), gap * splat(invDt));
     batch.rows[i].impulse = keep(on, across(in, [i](const SolverContact& c) { return c.pressed[i]; }));

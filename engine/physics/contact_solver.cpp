@@ -3,12 +3,18 @@
 #include <bit>
 #include <limits>
 
+#include "engine/physics/lanes.h"
+
 namespace engine::physics {
 
 namespace {
 
 constexpr float kBaumgarte = 0.6f;      // share of the overlap removed per position pass
 constexpr float kMaxCorrection = 0.2f;  // per pass, so a deep overlap resolves over a few passes
+
+using lanes::F4;
+using lanes::M4;
+using lanes::V4;
 
 // A row along dir at offsets rA, rB; linA and linB are the bodies' velocity changes per unit impulse.
 SolverRow makeRow(const SolverBody& a, const SolverBody& b, Vec3 rA, Vec3 rB, Vec3 dir, Vec3 linA, Vec3 linB) {
@@ -93,6 +99,30 @@ bool asLastSeen(const SolverBody& a, const SolverBody& b, const SolverContact& c
   return (static_cast<uint32_t>(c.corrected) | (a.shifts ^ c.shiftsA) | (b.shifts ^ c.shiftsB)) == 0;
 }
 
+// The contact's points at the bodies' current placement, one per lane, each
+// worked out as one point alone would be: its offsets from the centres and its
+// separation along the normal.
+struct PointsNow {
+  V4 rA, rB;
+  F4 separation;
+  PointsNow(const SolverBody& a, const SolverBody& b, const SolverContact& c)
+      : rA(lanes::times(a.rotation, c.localA)), rB(lanes::times(b.rotation, c.localB)) {
+    const V4 d = lanes::minus(lanes::minus(lanes::plus(rB, b.com), a.com), rA);  // b.com + rB - a.com - rA
+    separation = d.x * c.normal.x + d.y * c.normal.y + d.z * c.normal.z;
+  }
+  static int firstOf(int count) { return (1 << count) - 1; }  // the lanes of the first count points
+};
+
+// The lowest of the separations in the lanes of bits that are numbers, or the
+// largest float if none is (as the smaller of each in turn, which passes a NaN by).
+float lowestOf(F4 separation, int bits) {
+  const M4 in = (M4{1, 2, 4, 8} & bits) != 0;
+  const F4 s =
+      lanes::pick(in & (separation == separation), separation, lanes::splat(std::numeric_limits<float>::max()));
+  const F4 half = lanes::atMost(s, __builtin_shufflevector(s, s, 2, 3, 0, 1));
+  return std::min(half[0], half[1]);
+}
+
 }  // namespace
 
 void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
@@ -100,11 +130,12 @@ void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverCon
   rows.resize(4 * arriving.size());
   for (size_t n = 0; n < arriving.size(); ++n) {
     SolverContact& c = contacts[arriving[n]];
-    c.touchingNow = 0;
+    const PointsNow now(bodies[c.a], bodies[c.b], c);
+    c.touchingNow = static_cast<unsigned>(lanes::bits(now.separation <= touching) & PointsNow::firstOf(c.count));
     for (int i = 0; i < c.count; ++i) {
-      rows[4 * n + i] = makeRow(bodies[c.a], bodies[c.b], c.points[i].rA, c.points[i].rB, c.normal, c.linA, c.linB);
+      rows[4 * n + i] =
+          makeRow(bodies[c.a], bodies[c.b], lanes::lane(c.rA, i), lanes::lane(c.rB, i), c.normal, c.linA, c.linB);
       c.impact[i] = 0;
-      if (separationNow(bodies, c, i) <= touching) c.touchingNow |= 1u << i;
     }
   }
 }
@@ -121,18 +152,9 @@ bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>&
   return busy;
 }
 
-float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i) {
-  const SolverBody& a = bodies[c.a];
-  const SolverBody& b = bodies[c.b];
-  const SolverPoint& p = c.points[i];
-  return dot(b.com + b.rotation * p.localB - a.com - a.rotation * p.localA, c.normal);
-}
-
 float lowestSeparationNow(const std::vector<SolverBody>& bodies, const SolverContact& c) {
   if (asLastSeen(bodies[c.a], bodies[c.b], c)) return c.lowest;
-  float s = std::numeric_limits<float>::max();
-  for (int i = 0; i < c.count; ++i) s = std::min(s, separationNow(bodies, c, i));
-  return s;
+  return lowestOf(PointsNow(bodies[c.a], bodies[c.b], c).separation, PointsNow::firstOf(c.count));
 }
 
 bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts) {
@@ -146,17 +168,24 @@ bool solvePositions(std::vector<SolverBody>& bodies, std::vector<SolverContact>&
     }
     c.corrected = false;
     c.lowest = std::numeric_limits<float>::max();
-    for (int i = 0; i < c.count; ++i) {
-      const SolverPoint& p = c.points[i];
-      const Vec3 rA = a.rotation * p.localA, rB = b.rotation * p.localB;
-      const float s = dot(b.com + rB - a.com - rA, c.normal);
-      c.lowest = std::min(c.lowest, s);
-      const float correction = std::clamp(kBaumgarte * (s + kLinearSlop), -kMaxCorrection, 0.0f);
-      if (correction == 0) continue;
+    // The points one after another: each seen where the corrections of those
+    // before it put the bodies. All four are seen at once, and seen again only
+    // after one of them corrects (most correct nothing).
+    const int points = PointsNow::firstOf(c.count);
+    for (int unseen = points; unseen != 0;) {
+      const PointsNow now(a, b, c);
+      const F4 pushed = kBaumgarte * (now.separation + kLinearSlop);
+      const int correcting = unseen & ~lanes::bits(pushed >= 0);  // those the clamp below leaves not zero
+      const int i = std::countr_zero(static_cast<unsigned>(correcting | 16));
+      const int seen = unseen & ((2 << i) - 1);  // up to and with i
+      c.lowest = std::min(c.lowest, lowestOf(now.separation, seen));
+      unseen &= ~seen;
+      if (correcting == 0) break;
       c.corrected = true;
       if (c.a != 0) ++a.shifts;  // the static world never shifts
       ++b.shifts;
-      const SolverRow row = makeRow(a, b, rA, rB, c.normal, c.linA, c.linB);
+      const float correction = std::clamp(pushed[i], -kMaxCorrection, 0.0f);
+      const SolverRow row = makeRow(a, b, lanes::lane(now.rA, i), lanes::lane(now.rB, i), c.normal, c.linA, c.linB);
       const float impulse = -correction * row.mass;
       a.com -= c.linA * impulse;
       b.com += c.linB * impulse;

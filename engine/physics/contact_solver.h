@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/geometry.h"
+#include "engine/physics/lane_vectors.h"
 
 namespace engine::physics {
 
@@ -30,12 +31,6 @@ struct SolverRow {
   float mass = 0;
 };
 
-// Where a contact point is.
-struct SolverPoint {
-  Vec3 rA, rB;          // world offsets of the contact from the centres at the start of the step
-  Vec3 localA, localB;  // the point on each surface, in each body's frame, from its centre of mass
-};
-
 // Friction acts once per contact, at the middle of its points: two directions
 // along the surface and a twist about the normal. Fewer, decoupled rows than
 // friction at every point, so stacks settle in few iterations.
@@ -49,7 +44,11 @@ struct SolverContact {
   float twist = 0;        // and about the normal
   float separation[4] = {};
   Vec3 linA, linB;  // velocity change of each body per unit impulse along the normal
-  SolverPoint points[4];
+  // Where the points are, one per lane (zero past count), so that the position
+  // pass sees all of them at once: the world offsets from the centres at the
+  // start of the step, and the point on each surface in each body's frame, from
+  // its centre of mass.
+  lanes::V4 rA{}, rB{}, localA{}, localB{};
   // The impact pass: which points touch where the bodies ended up, and the
   // impulses that took their approach speed away (never carried to the next step).
   unsigned touchingNow = 0;  // bit i for point i
@@ -74,9 +73,8 @@ void prepareImpacts(const std::vector<SolverBody>& bodies, std::vector<SolverCon
                     const std::vector<int>& arriving, float touching, std::vector<SolverRow>& rows);
 bool resolveImpacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts,
                     const std::vector<int>& arriving, const std::vector<SolverRow>& rows, float tolerance);
-// Separation of point i at the bodies' current placement.
-float separationNow(const std::vector<SolverBody>& bodies, const SolverContact& c, int i);
-// The lowest over the points, taken from the position pass where it saw the bodies as they are.
+// The lowest separation of the points at the bodies' current placement, taken
+// from the position pass where it saw the bodies as they are.
 float lowestSeparationNow(const std::vector<SolverBody>& bodies, const SolverContact& c);
 
 constexpr float kLinearSlop = 0.005f;  // overlap left in resting contacts, so they stay touching

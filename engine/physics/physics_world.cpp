@@ -864,11 +864,12 @@ void PhysicsWorld::buildSolverContacts() {
     sc.linB = scale(b.invMass, sc.normal);
     // Each point's offsets from the centres and its places on the two surfaces.
     const Surfaces on(c.manifold.points, sc.normal);
-    const V4 rA = minus(on.at, a.com), rB = minus(on.at, b.com);
-    const V4 localA = transposedTimes(a.rotation, minus(on.a, a.com)),
-             localB = transposedTimes(b.rotation, minus(on.b, b.com));
+    const lanes::M4 held = lanes::M4{0, 1, 2, 3} < sc.count;
+    sc.rA = lanes::keep(held, minus(on.at, a.com));
+    sc.rB = lanes::keep(held, minus(on.at, b.com));
+    sc.localA = lanes::keep(held, transposedTimes(a.rotation, minus(on.a, a.com)));
+    sc.localB = lanes::keep(held, transposedTimes(b.rotation, minus(on.b, b.com)));
     for (int i = 0; i < sc.count; ++i) {
-      sc.points[i] = {lane(rA, i), lane(rB, i), lane(localA, i), lane(localB, i)};
       sc.separation[i] = c.manifold.points[i].separation;
       sc.pressed[i] = c.impulses[i];
     }

@@ -177,7 +177,8 @@ TEST(ContactBatchesTest, AContactWithFewerPointsComesOutAsSolvedAlone) {
   bodies[2].v = {-0.0f, -1, 0.2f};
   bodies[2].invMass = {0, 1, 1};
   bodies[1].invInertia = bodies[2].invInertia = Mat3::diagonal({6, 6, 6});
-  const Vec3 corners[4] = {{0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, 0.5f}, {-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}};
+  using lanes::F4;
+  const lanes::V4 corners{F4{0.5f, -0.5f, -0.5f, 0.5f}, F4{-0.5f, -0.5f, -0.5f, -0.5f}, F4{0.5f, 0.5f, -0.5f, -0.5f}};
   auto contact = [&](int body, Vec3 normal, int count) {
     SolverContact c;
     c.b = body;
@@ -185,7 +186,7 @@ TEST(ContactBatchesTest, AContactWithFewerPointsComesOutAsSolvedAlone) {
     c.friction = 0.5f;
     c.count = count;
     c.linB = scale(bodies[body].invMass, normal);
-    for (int i = 0; i < count; ++i) c.points[i].rA = c.points[i].rB = corners[i];
+    c.rA = c.rB = corners;
     return c;
   };
   const SolverContact small = contact(2, Vec3{-0.6f, 0.8f, 0}, 1);
@@ -206,6 +207,66 @@ TEST(ContactBatchesTest, AContactWithFewerPointsComesOutAsSolvedAlone) {
   ASSERT_EQ(alone.size(), beside.size());
   EXPECT_EQ(0, std::memcmp(alone.data(), beside.data(), alone.size() * sizeof(float)))
       << "v.x " << alone[0] << " / " << beside[0] << ", v.y " << alone[1] << " / " << beside[1];
+}
+
+}  // namespace
+
+namespace {
+
+// A position pass corrects a contact's points one after another, each seen
+// where the corrections before it put the body, so a tilted box pressed into
+// the ground by four corners comes out exactly as if each corner were a
+// contact of its own (the deepest corner's push turns the box, changing how
+// deep the others are).
+TEST(PositionPassTest, AContactsPointsAreCorrectedOneAfterAnother) {
+  using namespace engine::physics;
+  using lanes::F4;
+  std::vector<SolverBody> bodies(2);  // 0: the static world
+  SolverBody& box = bodies[1];
+  box.invMass = {1, 1, 1};
+  box.invInertia = Mat3::diagonal({6, 6, 6});
+  box.q = Quat::axisAngle({-0.5f, 0, 1}, 4.5f);
+  box.rotation = Mat3::rotation(box.q);
+  box.com = {0, 0.47f, 0};
+  // The corners, the first above the ground and the others into it by different amounts.
+  const lanes::V4 corners{F4{0.5f, 0.5f, -0.5f, -0.5f}, F4{-0.5f, -0.5f, -0.5f, -0.5f}, F4{0.5f, -0.5f, 0.5f, -0.5f}};
+  const lanes::V4 world = lanes::plus(lanes::times(box.rotation, corners), box.com);
+  const lanes::V4 ground{world.x, F4{}, world.z};
+  const Vec3 up{0, 1, 0};
+  auto from = [](const lanes::V4& v, int first) {  // the lanes from first on, moved to the front
+    lanes::V4 out{};
+    for (int i = 0; first + i < 4; ++i) {
+      out.x[i] = v.x[first + i];
+      out.y[i] = v.y[first + i];
+      out.z[i] = v.z[first + i];
+    }
+    return out;
+  };
+  auto contact = [&](int first, int count) {
+    SolverContact c;
+    c.b = 1;
+    c.normal = up;
+    c.count = count;
+    c.linB = scale(box.invMass, up);
+    c.localA = from(ground, first);
+    c.localB = from(corners, first);
+    return c;
+  };
+  for (int i = 1; i < 4; ++i) ASSERT_LT(lanes::lane(world, i).y, -0.01f) << "corner " << i << " is out of the ground";
+  ASSERT_GT(lanes::lane(world, 0).y, 0);
+  auto corrected = [&](std::vector<SolverContact> contacts) {
+    std::vector<SolverBody> out = bodies;
+    int passes = 0;
+    while (passes < 6 && !solvePositions(out, contacts)) ++passes;
+    return std::vector<float>{out[1].com.x, out[1].com.y, out[1].com.z, out[1].q.x,
+                              out[1].q.y,   out[1].q.z,   out[1].q.w,   static_cast<float>(passes)};
+  };
+  const std::vector<float> together = corrected({contact(0, 4)});
+  const std::vector<float> apart = corrected({contact(0, 1), contact(1, 1), contact(2, 1), contact(3, 1)});
+  EXPECT_GT(together[1], box.com.y);  // it was pushed out
+  ASSERT_EQ(together.size(), apart.size());
+  EXPECT_EQ(0, std::memcmp(together.data(), apart.data(), together.size() * sizeof(float)))
+      << "com.y " << together[1] << " / " << apart[1] << ", q.x " << together[3] << " / " << apart[3];
 }
 
 }  // namespace
