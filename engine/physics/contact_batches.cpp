@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/physics/lanes.h"
 
@@ -42,9 +43,16 @@ void ContactBatches::build(const std::vector<SolverContact>& contacts, const std
     lastGroup_[c.b] = g;
     if (!staticA) lastGroup_[c.a] = g;
   }
+  speeds_.resize(bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const SolverBody& b = bodies[i];
+    speeds_[i] = {F4{b.v.x, b.v.y, b.v.z, b.w.x}, F4{b.w.y, b.w.z, 0, 0}};
+  }
   batches_.resize(groups_.size());
-  for (size_t g = 0; g < groups_.size(); ++g)
+  for (size_t g = 0; g < groups_.size(); ++g) {
     fill(batches_[g], contacts, bodies, groups_[g].members, groups_[g].count, groups_[g].staticA, invDt);
+    warmStart(batches_[g]);
+  }
 }
 
 namespace {
@@ -113,11 +121,53 @@ V4 acrossVec(const SolverContact* const* in, F f) {
   const Vec3 v[4] = {f(*in[0]), f(*in[1]), f(*in[2]), f(*in[3])};
   return {F4{v[0].x, v[1].x, v[2].x, v[3].x}, F4{v[0].y, v[1].y, v[2].y, v[3].y}, F4{v[0].z, v[1].z, v[2].z, v[3].z}};
 }
+// Rows to columns: from four (x, y, z, w) vectors, the x of each, the y of each...
+void transpose(F4 r0, F4 r1, F4 r2, F4 r3, F4& c0, F4& c1, F4& c2, F4& c3) {
+  const F4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+  const F4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+  c0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+  c1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+  c2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+  c3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+// Four floats from p on.
+F4 four(const void* p) {
+  F4 f;
+  std::memcpy(&f, p, sizeof f);
+  return f;
+}
+// What four contacts each hold one per point, turned to one contact per lane:
+// out[i] holds each contact's point i.
 template <class F>
-M34 acrossMat(const SolverContact* const* in, F f) {
-  return {acrossVec(in, [&](const SolverContact& c) { return f(c).c0; }),
-          acrossVec(in, [&](const SolverContact& c) { return f(c).c1; }),
-          acrossVec(in, [&](const SolverContact& c) { return f(c).c2; })};
+void acrossLanes(const SolverContact* const* in, F4 (&out)[4], F f) {
+  transpose(f(*in[0]), f(*in[1]), f(*in[2]), f(*in[3]), out[0], out[1], out[2], out[3]);
+}
+template <class F>
+void acrossLanes(const SolverContact* const* in, V4 (&out)[4], F f) {
+  F4 x[4], y[4], z[4];
+  acrossLanes(in, x, [&](const SolverContact& c) { return f(c).x; });
+  acrossLanes(in, y, [&](const SolverContact& c) { return f(c).y; });
+  acrossLanes(in, z, [&](const SolverContact& c) { return f(c).z; });
+  for (int i = 0; i < 4; ++i) out[i] = {x[i], y[i], z[i]};
+}
+
+// What an impulse does to one side's four bodies: their inverse masses and
+// inertias, one body per lane, read as the twelve floats they are in a row.
+struct Inverses {
+  V4 mass;
+  M34 inertia;
+};
+static_assert(offsetof(SolverBody, invInertia) == offsetof(SolverBody, invMass) + sizeof(Vec3) &&
+              sizeof(Mat3) == 3 * sizeof(Vec3));
+Inverses inverses(const SolverBody* const* body) {
+  F4 f[12];
+  for (int r = 0; r < 3; ++r) {
+    auto row = [r](const SolverBody* b) { return four(reinterpret_cast<const char*>(&b->invMass) + r * sizeof(F4)); };
+    transpose(row(body[0]), row(body[1]), row(body[2]), row(body[3]), f[4 * r], f[4 * r + 1], f[4 * r + 2],
+              f[4 * r + 3]);
+  }
+  return {{f[0], f[1], f[2]}, {{f[3], f[4], f[5]}, {f[6], f[7], f[8]}, {f[9], f[10], f[11]}}};
 }
 
 V4 pickVec(M4 m, const V4& yes, const V4& no) {
@@ -155,7 +205,6 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
   batch.rowsInAny = 0;
   for (int l = 0; l < 4; ++l) {
     in[l] = l < count ? &contacts[members[l]] : &kNone;
-    batch.contact[l] = l < count ? members[l] : -1;
     batch.a[l] = in[l]->a;
     batch.b[l] = in[l]->b;
     if (l >= count) continue;
@@ -165,17 +214,24 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
   const M4 used = batch.lanes();
   batch.normal = acrossVec(in, [](const SolverContact& c) { return c.normal; });
   tangents(batch.normal, batch.tangent[0], batch.tangent[1]);
-  batch.invMassA = acrossVec(in, [&](const SolverContact& c) { return bodies[c.a].invMass; });
-  batch.invMassB = acrossVec(in, [&](const SolverContact& c) { return bodies[c.b].invMass; });
+  const SolverBody* sideA[4] = {&bodies[in[0]->a], &bodies[in[1]->a], &bodies[in[2]->a], &bodies[in[3]->a]};
+  const SolverBody* sideB[4] = {&bodies[in[0]->b], &bodies[in[1]->b], &bodies[in[2]->b], &bodies[in[3]->b]};
+  const Inverses invA = inverses(sideA), invB = inverses(sideB);
+  batch.invMassA = invA.mass;
+  batch.invMassB = invB.mass;
   batch.friction = across(in, [](const SolverContact& c) { return c.friction; });
   V4 rA[4], rB[4];
+  F4 gap[4], pressed[4];
+  acrossLanes(in, rA, [](const SolverContact& c) -> const V4& { return c.rA; });
+  acrossLanes(in, rB, [](const SolverContact& c) -> const V4& { return c.rB; });
+  acrossLanes(in, gap, [](const SolverContact& c) { return four(c.separation); });
+  acrossLanes(in, pressed, [](const SolverContact& c) { return four(c.pressed); });
   for (int i = 0; i < 4; ++i) {
     const M4 on = batch.pointOn(i);
-    rA[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return lanes::lane(c.rA, i); }));
-    rB[i] = keep(on, acrossVec(in, [i](const SolverContact& c) { return lanes::lane(c.rB, i); }));
-    const F4 gap = across(in, [i](const SolverContact& c) { return c.separation[i]; });
-    batch.bias[i] = keep(on & (gap > 0), gap * splat(invDt));
-    batch.rows[i].impulse = keep(on, across(in, [i](const SolverContact& c) { return c.pressed[i]; }));
+    rA[i] = keep(on, rA[i]);
+    rB[i] = keep(on, rB[i]);
+    batch.bias[i] = keep(on & (gap[i] > 0), gap[i] * splat(invDt));
+    batch.rows[i].impulse = keep(on, pressed[i]);
   }
   for (int k = 0; k < 2; ++k) batch.slide[k].impulse = across(in, [k](const SolverContact& c) { return c.slide[k]; });
   batch.twist.impulse = across(in, [](const SolverContact& c) { return c.twist; });
@@ -192,15 +248,13 @@ void ContactBatches::fill(Batch& batch, const std::vector<SolverContact>& contac
   F4 spread{};
   for (int i = 0; i < 4; ++i) spread = pick(batch.pointOn(i), spread + length4(minus(rA[i], middleA)) * share, spread);
   batch.spread = keep(used, spread);
-  const M34 invA = acrossMat(in, [&](const SolverContact& c) -> const Mat3& { return bodies[c.a].invInertia; });
-  const M34 invB = acrossMat(in, [&](const SolverContact& c) -> const Mat3& { return bodies[c.b].invInertia; });
   const V4 linA = linear(batch.invMassA, batch.normal), linB = linear(batch.invMassB, batch.normal);
   for (int i = 0; i < batch.rowsInAny; ++i)
-    makeRows(batch.rows[i], invA, invB, rA[i], rB[i], batch.normal, linA, linB, batch.pointOn(i));
+    makeRows(batch.rows[i], invA.inertia, invB.inertia, rA[i], rB[i], batch.normal, linA, linB, batch.pointOn(i));
   for (const int k : {0, 1})
-    makeRows(batch.slide[k], invA, invB, middleA, middleB, batch.tangent[k], linear(batch.invMassA, batch.tangent[k]),
-             linear(batch.invMassB, batch.tangent[k]), batch.lanes());
-  makeTwists(batch.twist, invA, invB, batch.normal, batch.lanes());
+    makeRows(batch.slide[k], invA.inertia, invB.inertia, middleA, middleB, batch.tangent[k],
+             linear(batch.invMassA, batch.tangent[k]), linear(batch.invMassB, batch.tangent[k]), batch.lanes());
+  makeTwists(batch.twist, invA.inertia, invB.inertia, batch.normal, batch.lanes());
 }
 
 namespace {
@@ -291,16 +345,6 @@ struct Lanes {
   }
 };
 
-// Rows to columns: from four (x, y, z, w) vectors, the x of each, the y of each...
-void transpose(F4 r0, F4 r1, F4 r2, F4 r3, F4& c0, F4& c1, F4& c2, F4& c3) {
-  const F4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5), t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
-  const F4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7), t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
-  c0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
-  c1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
-  c2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
-  c3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
-}
-
 using Speeds = ContactBatches::Speeds;
 
 [[gnu::always_inline]] inline Side load(const std::vector<Speeds>& speeds, const int* index) {
@@ -338,15 +382,9 @@ bool onBatch(const ContactBatches::Batch& c, std::vector<Speeds>& bodies, float 
 
 }  // namespace
 
-void ContactBatches::warmStart(const std::vector<SolverBody>& bodies) {
-  speeds_.resize(bodies.size());
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    const SolverBody& b = bodies[i];
-    speeds_[i] = {F4{b.v.x, b.v.y, b.v.z, b.w.x}, F4{b.w.y, b.w.z, 0, 0}};
-  }
-  auto warm = [](const Batch& c) { return [&c](auto& lanes) { lanes.warmStart(c); }; };
-  for (const Batch& c : batches_)
-    c.staticA ? onBatch<true, false>(c, speeds_, 0, warm(c)) : onBatch<false, false>(c, speeds_, 0, warm(c));
+void ContactBatches::warmStart(const Batch& c) {
+  auto warm = [&c](auto& lanes) { lanes.warmStart(c); };
+  c.staticA ? onBatch<true, false>(c, speeds_, 0, warm) : onBatch<false, false>(c, speeds_, 0, warm);
 }
 
 bool ContactBatches::solve(float tolerance) {
@@ -368,13 +406,15 @@ void ContactBatches::store(std::vector<SolverContact>& contacts, std::vector<Sol
     bodies[i].v = {s.first[0], s.first[1], s.first[2]};
     bodies[i].w = {s.first[3], s.second[0], s.second[1]};
   }
-  for (const Batch& batch : batches_)
-    for (int l = 0; l < 4 && batch.contact[l] >= 0; ++l) {
-      SolverContact& c = contacts[batch.contact[l]];
+  for (size_t g = 0; g < batches_.size(); ++g) {
+    const Batch& batch = batches_[g];
+    for (int l = 0; l < groups_[g].count; ++l) {
+      SolverContact& c = contacts[groups_[g].members[l]];
       for (int i = 0; i < c.count; ++i) c.pressed[i] = batch.rows[i].impulse[l];
       for (int k = 0; k < 2; ++k) c.slide[k] = batch.slide[k].impulse[l];
       c.twist = batch.twist.impulse[l];
     }
+  }
 }
 
 }  // namespace engine::physics

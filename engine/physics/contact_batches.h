@@ -20,11 +20,10 @@ namespace engine::physics {
 class ContactBatches {
  public:
   // From the contacts and the bodies they join: the rows are worked out here,
-  // four contacts at a time.
+  // four contacts at a time, and the bodies' velocities taken with the
+  // impulses the contacts came with (the last step's) applied, each group's
+  // as soon as its rows are worked out, while they are at hand.
   void build(const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies, float invDt);
-  // Takes the bodies' velocities and applies the impulses the contacts came
-  // with (the last step's).
-  void warmStart(const std::vector<SolverBody>& bodies);
   // One velocity pass; false once no row changed a speed by more than tolerance.
   bool solve(float tolerance);
   // The impulses reached, back into the contacts (for the next step's warm
@@ -43,7 +42,6 @@ class ContactBatches {
     F4 mass, impulse;
   };
   struct Batch {
-    int contact[4];  // index into the contacts, -1 for an empty lane
     int a[4], b[4];  // body indices; an empty lane reads the static world and writes nothing
     bool staticA;    // every lane's a is the static world
     int rowsInAny;   // the most points a lane has
@@ -66,6 +64,7 @@ class ContactBatches {
  private:
   void fill(Batch& batch, const std::vector<SolverContact>& contacts, const std::vector<SolverBody>& bodies,
             const int* members, int count, bool staticA, float invDt);
+  void warmStart(const Batch& batch);
 
   std::vector<Batch> batches_;
   struct Group {

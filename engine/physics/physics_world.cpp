@@ -884,7 +884,6 @@ void PhysicsWorld::buildSolverContacts() {
 
 void PhysicsWorld::solveContactVelocities(float dt) {
   batches_.build(solverContacts_, solverBodies_, 1 / dt);
-  batches_.warmStart(solverBodies_);
   for (int i = 0; i < kVelocityIterations; ++i)
     if (!batches_.solve(kConverged)) break;
   batches_.store(solverContacts_, solverBodies_);

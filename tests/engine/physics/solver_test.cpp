@@ -194,7 +194,6 @@ TEST(ContactBatchesTest, AContactWithFewerPointsComesOutAsSolvedAlone) {
     std::vector<SolverBody> out = bodies;
     ContactBatches batches;
     batches.build(contacts, out, 1 / 0.02f);
-    batches.warmStart(out);
     for (int i = 0; i < 10 && batches.solve(1e-4f); ++i) {}
     batches.store(contacts, out);
     const SolverContact& c = contacts.back();
