@@ -1,6 +1,7 @@
 #include "engine/physics/broadphase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -63,6 +64,20 @@ F4 four(const float* v, size_t at) {
   std::memcpy(&f, v + at, sizeof f);
   return f;
 }
+
+// For each set of four lanes (bit l for lane l), its lanes in order, packed to
+// the front (the rest zero), and how many there are.
+struct Packed {
+  std::array<int32_t, 4> lanes;
+  int count;
+};
+constexpr std::array<Packed, 16> kPacked = [] {
+  std::array<Packed, 16> p{};
+  for (int set = 0; set < 16; ++set)
+    for (int l = 0; l < 4; ++l)
+      if (set >> l & 1) p[set].lanes[p[set].count++] = l;
+  return p;
+}();
 }  // namespace
 
 void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32_t, uint32_t>>& out) {
@@ -106,7 +121,8 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
     const F4 lowY{low.y, low.y, low.y, low.y}, highY{high.y, high.y, high.y, high.y};
     const F4 lowZ{low.z, low.z, low.z, low.z}, highZ{high.z, high.z, high.z, high.z};
     // The hits go into found_ without a branch (where they fall is anyone's
-    // guess), and into out once the scan is over.
+    // guess), each four's packed by a table and stored at once, and into out
+    // once the scan is over.
     size_t found = 0;
     for (size_t j = i + 1; j < n; j += 4) {
       // Those starting before a ends overlap it along x (they start after it
@@ -115,10 +131,12 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
       const int run = inX & ~(inX + 1);  // the lanes before the first that does not
       const int hit = inX & lanes::bits((four(minY, j) <= highY) & (lowY <= four(maxY, j)) & (four(minZ, j) <= highZ) &
                                         (lowZ <= four(maxZ, j)));
-      for (int l = 0; l < 4; ++l) {
-        found_[found] = static_cast<uint32_t>(j + l);
-        found += (hit & run) >> l & 1;
-      }
+      const Packed& hits = kPacked[hit & run];
+      lanes::M4 places;
+      std::memcpy(&places, hits.lanes.data(), sizeof places);
+      places += static_cast<int32_t>(j);
+      std::memcpy(&found_[found], &places, sizeof places);
+      found += static_cast<size_t>(hits.count);
       if (run != 15 && !((inX & 8) && hit == 0)) break;  // all four overlap a along x, or none of them the rest
     }
     for (size_t k = 0; k < found; ++k) out.emplace_back(a.id, moving[order_[found_[k]]].id);
