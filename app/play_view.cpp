@@ -17,6 +17,12 @@ namespace {
 constexpr float kBig = std::numeric_limits<float>::max();
 constexpr Box kEmpty{{kBig, kBig, kBig}, {-kBig, -kBig, -kBig}, false};
 
+// Widens b to hold everything from lo to hi.
+void widen(Box& b, Vec3 lo, Vec3 hi) {
+  b.min = {std::min(b.min.x, lo.x), std::min(b.min.y, lo.y), std::min(b.min.z, lo.z)};
+  b.max = {std::max(b.max.x, hi.x), std::max(b.max.y, hi.y), std::max(b.max.z, hi.z)};
+}
+
 // The bounds of the collider with its object's local placement replaced.
 Box boundsOf(const engine::BoxCollider& c, Vec3 localPosition, engine::Quat localRotation) {
   const engine::SceneObject& o = c.object();
@@ -32,7 +38,7 @@ Box boundsOf(const engine::BoxCollider& c, Vec3 localPosition, engine::Quat loca
     const Vec3 corner = c.center() + Vec3{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
     const Vec3 local = localPosition + localRotation * Vec3{corner.x * s.x, corner.y * s.y, corner.z * s.z};
     const Vec3 p = o.parent() ? at + turn * engine::scale(stretch, local) : local;
-    b = merged(b, {p, p, b.ground});
+    widen(b, p, p);
   }
   return b;
 }
@@ -156,10 +162,7 @@ bool onLine(const Box& b, float x, float halfWidth) { return b.max.x >= x - half
 
 Box merged(const Box& a, const Box& b) {
   Box out = a;
-  for (int i = 0; i < 3; ++i) {
-    out.min[i] = std::min(a.min[i], b.min[i]);
-    out.max[i] = std::max(a.max[i], b.max[i]);
-  }
+  widen(out, b.min, b.max);
   out.ground = a.ground || b.ground;
   return out;
 }

@@ -1,5 +1,6 @@
 #include "engine/media/animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -148,10 +149,12 @@ void Animator::prepare() {
     std::set<std::string> driven;
     for (const AnimationClip& c : model->model->clips)
       for (const ClipChannel& ch : c.channels) driven.insert(ch.node);
+    std::map<std::string, SceneObject*> found;  // the first object of each driven name
     collect(object(), [&](SceneObject& o) {
-      if (driven.count(o.name) && !nodes_.count(o.name))
-        nodes_[o.name] = {&o, {o.localPosition(), o.localRotation(), o.localScale()}};
+      if (driven.count(o.name)) found.emplace(o.name, &o);
     });
+    for (const auto& [name, o] : found)
+      nodes_.push_back({name, o, {o->localPosition(), o->localRotation(), o->localScale()}});
   }
   if (!graph_.empty() && current_ < 0) enter(0);
 }
@@ -169,10 +172,11 @@ const AnimationClip* Animator::clipOf(size_t state) const {
 void Animator::enter(int state) {
   // The fade starts from what is shown now, so a change in the middle of
   // another fade does not jump.
-  from_.clear();
-  for (const auto& [name, node] : nodes_)
-    if (node.object)
-      from_[name] = {node.object->localPosition(), node.object->localRotation(), node.object->localScale()};
+  for (Node& node : nodes_) {
+    const SceneObject* o = node.object.get();
+    node.fades = o != nullptr;
+    if (o) node.from = {o->localPosition(), o->localRotation(), o->localScale()};
+  }
   const bool first = current_ < 0;
   current_ = state;
   boundClip_ = nullptr;  // the state's clip is bound to the nodes at its first pose
@@ -213,8 +217,10 @@ bool Animator::holds(const Transition& t) const {
       const AnimationClip* clip = clipOf(size_t(current_));
       value = !clip || time_ >= clip->duration;
     } else {
-      if (!c.flag)  // a parameter, once set, stays in the map
+      if (!c.flag && c.boolsSeen != bools_.size()) {  // a parameter, once set, stays in the map
+        c.boolsSeen = bools_.size();
         if (const auto it = bools_.find(c.name); it != bools_.end()) c.flag = &it->second;
+      }
       value = (c.flag && *c.flag) || isTriggerSet(c.name);
     }
     if (value != c.wanted) return false;
@@ -250,22 +256,22 @@ void Animator::pose() {
   const bool again =
       posed_ && posedPlays_ == plays_ && posedClip_ == clip && same(posedTime_, t) && same(posedWeight_, w);
   if (!again) {
-    for (auto& entry : nodes_) entry.second.target = entry.second.rest;
+    for (Node& node : nodes_) node.target = node.rest;
     if (clip) {
       if (clip != boundClip_) {
         boundClip_ = clip;
         channelPoses_.clear();
         for (const ClipChannel& c : clip->channels) {
-          const auto it = nodes_.find(c.node);
-          channelPoses_.push_back(it == nodes_.end() ? nullptr : &it->second.target);
+          const auto it = std::lower_bound(nodes_.begin(), nodes_.end(), c.node,
+                                           [](const Node& n, const std::string& name) { return n.name < name; });
+          channelPoses_.push_back(it == nodes_.end() || it->name != c.node ? nullptr : &it->target);
         }
       }
       clip->sample(t, [&](const ClipChannel& c) { return channelPoses_[size_t(&c - clip->channels.data())]; });
     }
-    for (auto& [name, node] : nodes_) {
+    for (Node& node : nodes_) {
       if (!node.object) continue;
-      const auto from = w < 1 ? from_.find(name) : from_.end();
-      node.shown = from != from_.end() ? blend(from->second, node.target, w) : node.target;
+      node.shown = w < 1 && node.fades ? blend(node.from, node.target, w) : node.target;
     }
     posed_ = true;
     posedPlays_ = plays_;
@@ -274,11 +280,12 @@ void Animator::pose() {
     posedWeight_ = w;
   }
   // Set again even when worked out before: something else may have moved a node since.
-  for (auto& [name, node] : nodes_) {
-    if (!node.object) continue;
-    node.object->setLocalPosition(node.shown.position);
-    node.object->setLocalRotation(node.shown.rotation);
-    node.object->setLocalScale(node.shown.scale);
+  for (Node& node : nodes_) {
+    SceneObject* o = node.object.get();
+    if (!o) continue;
+    o->setLocalPosition(node.shown.position);
+    o->setLocalRotation(node.shown.rotation);
+    o->setLocalScale(node.shown.scale);
   }
 }
 

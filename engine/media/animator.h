@@ -93,6 +93,7 @@ class Animator : public Component {
     bool wanted = true;
     bool done = false;                   // "@done"
     mutable const bool* flag = nullptr;  // the bool parameter of that name, once it has been set
+    mutable size_t boolsSeen = 0;        // how many parameters there were when it was last looked for
   };
   struct Transition {
     int from = -1;  // -1: any state
@@ -100,10 +101,13 @@ class Animator : public Component {
     std::vector<Condition> conditions;
   };
   struct Node {
+    std::string name;
     Ref<SceneObject> object;
     NodePose rest;
-    NodePose target;  // this frame's pose, worked out in place
-    NodePose shown;   // the pose last set, the cross-fade applied
+    NodePose target;     // this frame's pose, worked out in place
+    NodePose shown;      // the pose last set, the cross-fade applied
+    NodePose from;       // the pose a cross-fade starts from
+    bool fades = false;  // from holds what the node showed when the state was entered
   };
   // Parses states and transitions; false (with messages) when they are broken.
   bool parse(std::vector<State>& outStates, std::vector<Transition>& outTransitions,
@@ -125,13 +129,12 @@ class Animator : public Component {
   bool prepared_ = false;
   std::vector<State> graph_;
   std::vector<Transition> edges_;
-  std::map<std::string, Node> nodes_;                     // by node name
+  std::vector<Node> nodes_;                               // in the order of their names
   mutable std::shared_ptr<const ModelData> clipsFrom_;    // the model whose clips stateClips_ holds
   mutable std::vector<const AnimationClip*> stateClips_;  // by state, looked up by name once
   const AnimationClip* boundClip_ = nullptr;
-  std::vector<NodePose*> channelPoses_;   // for each channel of boundClip_, its node's target (null: none)
-  std::map<std::string, NodePose> from_;  // the pose a cross-fade starts from
-  std::set<std::string> missing_;         // clips asked for and not found, reported once each
+  std::vector<NodePose*> channelPoses_;  // for each channel of boundClip_, its node's target (null: none)
+  std::set<std::string> missing_;        // clips asked for and not found, reported once each
   int current_ = -1;
   float time_ = 0, fade_ = 0;
   // What the last pose was worked out for: the same state entered, clip,

@@ -15,12 +15,16 @@ const Canvas* rootCanvas(const SceneObject& o) {
   const Canvas* c = o.get<Canvas>();
   return c && !c->nested() ? c : nullptr;
 }
+// The size of an element that is not a root canvas inside a parent of parentSize.
+Vec2 stretched(const RectTransform& r, Vec2 parentSize) {
+  return mul(parentSize, r.anchorMax - r.anchorMin) + r.sizeDelta;
+}
 }  // namespace
 
 Vec2 layoutSize(const SceneObject* o) {
   for (; o; o = o->parent()) {
     if (const Canvas* c = rootCanvas(*o)) return c->size();
-    if (const RectTransform* r = o->get<RectTransform>()) return r->size();
+    if (const RectTransform* r = o->get<RectTransform>()) return stretched(*r, layoutSize(o->parent()));
   }
   return {};
 }
@@ -42,12 +46,12 @@ void RectTransform::reflect(Reflect<RectTransform>& r) {
 
 Vec2 RectTransform::size() const {
   if (const Canvas* c = rootCanvas(object())) return c->size();
-  return sizeWithin(layoutSize(object().parent()));
+  return stretched(*this, layoutSize(object().parent()));
 }
 
 Vec2 RectTransform::sizeWithin(Vec2 parentSize) const {
   if (const Canvas* c = rootCanvas(object())) return c->size();
-  return mul(parentSize, anchorMax - anchorMin) + sizeDelta;
+  return stretched(*this, parentSize);
 }
 
 Rect RectTransform::rect() const { return rectOfSize(size()); }

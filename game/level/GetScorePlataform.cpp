@@ -43,8 +43,13 @@ void GetScorePlataform::onFirstFrame() {
 }
 
 void GetScorePlataform::onFrame() {
-  if (changed || !start || !player) return;
-  if (!(start->position().z < player->object().position().z)) return;
+  if (changed) return;
+  const engine::SceneObject* line = start.get();
+  const Player* runner = player.get();
+  if (line && runner && line->position().z < runner->object().position().z) pass();
+}
+
+void GetScorePlataform::pass() {
   changed = true;
   if (Audio) Audio->play();
   if (auto* renderer = object().getInChild<engine::MeshRenderer>(0)) renderer->material = color2;

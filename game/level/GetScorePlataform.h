@@ -33,6 +33,9 @@ class GetScorePlataform : public engine::Component {
 
   void onFirstFrame() override;
   void onFrame() override;
+
+ private:
+  void pass();  // the runner is past the line: light up, sound, set the reward
 };
 
 }  // namespace game
