@@ -242,12 +242,23 @@ void drawDistanceField(const stbtt_fontinfo& info, int glyph, float scale, int p
       if (sy > p.top - reach && sy < p.bottom + reach) near.push_back(&p);
     rowCrossings(pieces, sy / -scale, crossings);
     bool inside = false;
+    // The piece nearest to a texel is most often the nearest to the one
+    // before it too; looking at it first leaves the others a short reach.
+    size_t nearest = 0;
     for (int x = left; x < left + w; ++x) {
       const float sx = float(x) + 0.5f;
       float best = reach;
-      for (const OutlinePiece* p : near)
-        if (sx > p->left - best && sx < p->right + best && sy > p->top - best && sy < p->bottom + best)
-          best = nearer(*p, sx, sy, best);
+      const auto look = [&](size_t i) {
+        const OutlinePiece& p = *near[i];
+        if (sx > p.left - best && sx < p.right + best && sy > p.top - best && sy < p.bottom + best) {
+          const float d = nearer(p, sx, sy, best);
+          if (d < best) best = d, nearest = i;
+        }
+      };
+      if (nearest < near.size()) look(nearest);
+      const size_t first = nearest;
+      for (size_t i = 0; i < near.size(); ++i)
+        if (i != first) look(i);
       // No edge passes between a texel out of reach and the one before it, so
       // both lie on the same side.
       if (best < reach || x == left) inside = crossedLeft(crossings, sx / scale) != 0;

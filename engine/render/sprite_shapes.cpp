@@ -60,22 +60,22 @@ Ink slot(P p) {
   return {};
 }
 
+// The cheap tests come first; a distance to a segment is worked out only
+// where they leave the answer open.
 Ink check(P p) {
+  if (!inDisc(p, 0.5f, 0.5f, 0.44f)) return {};
   const float d = std::min(toSegment(p, {0.27f, 0.52f}, {0.43f, 0.34f}), toSegment(p, {0.43f, 0.34f}, {0.74f, 0.7f}));
   if (d < 0.07f) return {};  // the mark shows what lies behind
-  if (inDisc(p, 0.5f, 0.5f, 0.44f)) return {1, 1};
-  return {};
+  return {1, 1};
 }
 
 // A hand seen from its back, the index finger pointing up at the screen.
 Ink hand(P p) {
+  if (inBox(p, 0.43f, 0.74f, 0.53f, 0.86f) && inDisc(p, 0.48f, 0.8f, 0.07f)) return {0.88f, 1};  // the nail
   const bool finger = inBox(p, 0.4f, 0.42f, 0.56f, 0.82f) || inDisc(p, 0.48f, 0.82f, 0.08f);
   const bool palm =
       inBox(p, 0.3f, 0.08f, 0.74f, 0.48f) || inDisc(p, 0.62f, 0.47f, 0.08f) || inDisc(p, 0.72f, 0.43f, 0.06f);
-  const bool thumb = toSegment(p, {0.3f, 0.3f}, {0.18f, 0.5f}) < 0.07f;
-  const bool nail = inBox(p, 0.43f, 0.74f, 0.53f, 0.86f) && inDisc(p, 0.48f, 0.8f, 0.07f);
-  if (nail) return {0.88f, 1};
-  if (finger || palm || thumb) return {1, 1};
+  if (finger || palm || toSegment(p, {0.3f, 0.3f}, {0.18f, 0.5f}) < 0.07f) return {1, 1};  // the thumb last
   return {};
 }
 

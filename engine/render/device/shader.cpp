@@ -42,25 +42,27 @@ void Shader::start(const char* vertex, const char* fragment, std::initializer_li
   GLuint index = 0;
   for (const char* a : attributes) glBindAttribLocation(program_, index++, a);
   glLinkProgram(program_);
+  // Some drivers (the browser's software one) compile and link only once the
+  // program is first needed; validating it needs it now, so that work starts
+  // here without waiting for its result, which finish() asks for later.
+  glValidateProgram(program_);
 }
 
+// One question in the usual case: a program links only when both of its
+// stages compiled, so the stages are asked why only when it did not.
 bool Shader::finish(const char* name, Log& log) {
-  const bool stagesCompiled = compiled(vertex_, name, log) && compiled(fragment_, name, log);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok && compiled(vertex_, name, log) && compiled(fragment_, name, log)) {
+    char info[1024] = {};
+    glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+    log.write(std::string("render: shader ") + name + " does not link: " + info);
+  }
   glDeleteShader(vertex_);
   glDeleteShader(fragment_);
   vertex_ = fragment_ = 0;
-  GLint ok = 0;
-  if (stagesCompiled) glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    if (stagesCompiled) {
-      char info[1024] = {};
-      glGetProgramInfoLog(program_, sizeof info, nullptr, info);
-      log.write(std::string("render: shader ") + name + " does not link: " + info);
-    }
-    release();
-    return false;
-  }
-  return true;
+  if (!ok) release();
+  return ok != 0;
 }
 
 void Shader::release() {
