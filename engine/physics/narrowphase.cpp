@@ -16,10 +16,7 @@ void add(Manifold& m, Vec3 position, float separation) {
   if (m.count < Manifold::kMaxPoints) m.points[m.count++] = {position, separation};
 }
 
-Manifold flipped(Manifold m) {
-  m.normal = -m.normal;
-  return m;
-}
+void flip(Manifold& m) { m.normal = -m.normal; }
 
 // Parameters s, t of the closest points of segments p1q1 and p2q2.
 void closestOnSegments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t) {
@@ -61,28 +58,26 @@ void closestOnSegments(Vec3 p1, Vec3 q1, Vec3 p2, Vec3 q2, float& s, float& t) {
   }
 }
 
-Manifold spheres(Vec3 ca, float ra, Vec3 cb, float rb, float margin) {
-  Manifold m;
+void spheres(Vec3 ca, float ra, Vec3 cb, float rb, float margin, Manifold& m) {
   const Vec3 d = cb - ca;
   const float dist = d.length();
   const float sep = dist - ra - rb;
-  if (sep > margin) return m;
+  if (sep > margin) return;
   m.normal = dist > 1e-6f ? d / dist : Vec3::up();
   add(m, (ca + m.normal * ra + cb - m.normal * rb) * 0.5f, sep);
-  return m;
 }
 
-Manifold capsuleSphere(const WorldShape& cap, const WorldShape& sph, float margin) {
+void capsuleSphere(const WorldShape& cap, const WorldShape& sph, float margin, Manifold& m) {
   const Vec3 d = cap.p1 - cap.p0;
   const float len2 = dot(d, d);
   const float t = len2 > 1e-12f ? clamp01(dot(sph.center - cap.p0, d) / len2) : 0.0f;
-  return spheres(cap.p0 + d * t, cap.radius, sph.center, sph.radius, margin);
+  spheres(cap.p0 + d * t, cap.radius, sph.center, sph.radius, margin, m);
 }
 
-Manifold capsules(const WorldShape& a, const WorldShape& b, float margin) {
+void capsules(const WorldShape& a, const WorldShape& b, float margin, Manifold& m) {
   float s, t;
   closestOnSegments(a.p0, a.p1, b.p0, b.p1, s, t);
-  return spheres(a.p0 + (a.p1 - a.p0) * s, a.radius, b.p0 + (b.p1 - b.p0) * t, b.radius, margin);
+  spheres(a.p0 + (a.p1 - a.p0) * s, a.radius, b.p0 + (b.p1 - b.p0) * t, b.radius, margin, m);
 }
 
 Vec3 clampToBox(Vec3 p, Vec3 e) {
@@ -120,16 +115,14 @@ float boxDistance(Vec3 p, Vec3 e, Vec3& normal, Vec3& surface) {
 Vec3 toBox(const WorldShape& box, Vec3 p) { return box.axes.transposedTimes(p - box.center); }
 Vec3 fromBox(const WorldShape& box, Vec3 p) { return box.center + box.axes * p; }
 
-Manifold sphereBox(const WorldShape& sph, const WorldShape& box, float margin) {
-  Manifold m;
+void sphereBox(const WorldShape& sph, const WorldShape& box, float margin, Manifold& m) {
   Vec3 n, surface;
   const float dist = boxDistance(toBox(box, sph.center), box.halfExtents, n, surface);
   const float sep = dist - sph.radius;
-  if (sep > margin) return m;
+  if (sep > margin) return;
   const Vec3 nw = box.axes * n;  // from the box towards the sphere
   m.normal = -nw;
   add(m, (fromBox(box, surface) + sph.center - nw * sph.radius) * 0.5f, sep);
-  return m;
 }
 
 // The segment parameter nearest the box (box frame). The squared distance to a
@@ -170,8 +163,7 @@ float nearestOnSegment(Vec3 p0, Vec3 p1, Vec3 e) {
   return best;
 }
 
-Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) {
-  Manifold m;
+void capsuleBox(const WorldShape& cap, const WorldShape& box, float margin, Manifold& m) {
   const Vec3 e = box.halfExtents;
   const Vec3 p0 = toBox(box, cap.p0), p1 = toBox(box, cap.p1);
   const float r = cap.radius;
@@ -179,7 +171,7 @@ Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) 
   Vec3 n, surface;
   float sep = boxDistance(q, e, n, surface) - r;
   if (sep > -r + 1e-5f) {
-    if (sep > margin) return m;
+    if (sep > margin) return;
   } else {
     // The segment enters the box: push out along the box face that needs the least travel.
     float best = std::numeric_limits<float>::max();
@@ -229,11 +221,10 @@ Manifold capsuleBox(const WorldShape& cap, const WorldShape& box, float margin) 
         add(m, fromBox(box, (onFace + p - n * r) * 0.5f), s);
         if (hi - lo < 1e-6f) break;
       }
-      if (m.count > 0) return m;
+      if (m.count > 0) return;
     }
   }
   add(m, fromBox(box, (surface + q - n * r) * 0.5f), sep);
-  return m;
 }
 
 // A convex polygon gains at most one corner a clip, but rounding can leave a
@@ -245,23 +236,35 @@ constexpr int clippedCorners(int corners, int clips) {
 }
 constexpr int kClipCorners = clippedCorners(4, 4);
 
-// Sutherland-Hodgman clip of a polygon to dot(p, axis) <= limit. Each
-// corner's distance is taken once. A polygon wholly inside stays where it is
-// (-1: out is left alone).
-int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
+// A corner of a face being clipped, relative to the reference face's centre:
+// x, y, z and its offset along the side axis it is being clipped to.
+using Corner = F4;
+Vec3 at(Corner c) { return {c[0], c[1], c[2]}; }
+
+// Sutherland-Hodgman clip of a polygon to sign * offset <= limit, sign 1 or
+// -1: the side planes come in pairs facing apart, and a corner's distance past
+// the far one is its distance past the near one negated (dot(p, -axis) is
+// -dot(p, axis) exactly, but for the sign of a zero, which neither the tests
+// nor the ratio below can see), so the offset is taken once per corner. A
+// polygon wholly inside stays where it is (-1: out is left alone).
+int clipPolygon(const Corner* in, int n, float sign, float limit, Vec3 axis, Corner* out) {
   float d[kClipCorners];
-  bool inside = true;
+  bool past = false;  // not cut short: which corners are past is anyone's guess
   for (int i = 0; i < n; ++i) {
-    d[i] = dot(in[i], axis) - limit;
-    inside = inside && d[i] <= 0;
+    d[i] = sign * in[i][3] - limit;
+    past |= !(d[i] <= 0);
   }
-  if (inside) return -1;
+  if (!past) return -1;
   int k = 0;
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 < n ? i + 1 : 0;
     const float da = d[i], db = d[j];
     if (da <= 0) out[k++] = in[i];
-    if ((da < 0 && db > 0) || (da > 0 && db < 0)) out[k++] = in[i] + (in[j] - in[i]) * (da / (da - db));
+    if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+      Corner c = in[i] + (in[j] - in[i]) * (da / (da - db));
+      c[3] = dot(at(c), axis);
+      out[k++] = c;
+    }
   }
   return k;
 }
@@ -269,43 +272,42 @@ int clipPolygon(const Vec3* in, int n, Vec3 axis, float limit, Vec3* out) {
 // Face contact: ref's face with outward normal n (unit, along ref's axis
 // `axis`) against the most opposed face of inc.
 void faceContact(const WorldShape& ref, int axis, Vec3 n, const WorldShape& inc, float margin, Manifold& m) {
-  const Vec3 refAxes[3] = {ref.axes.c0, ref.axes.c1, ref.axes.c2}, incAxes[3] = {inc.axes.c0, inc.axes.c1, inc.axes.c2};
   int incAxis = 0;
   float best = -1;
   for (int j = 0; j < 3; ++j) {
-    const float d = std::fabs(dot(incAxes[j], n));
+    const float d = std::fabs(dot(inc.axes.col(j), n));
     if (d > best) {
       best = d;
       incAxis = j;
     }
   }
-  const Vec3 incNormal = incAxes[incAxis] * (dot(incAxes[incAxis], n) > 0 ? -1.0f : 1.0f);
+  const Vec3 incAxis3 = inc.axes.col(incAxis);
+  const Vec3 incNormal = incAxis3 * (dot(incAxis3, n) > 0 ? -1.0f : 1.0f);
   const Vec3 c = inc.center + incNormal * inc.halfExtents[incAxis];
   const int u = (incAxis + 1) % 3, v = (incAxis + 2) % 3;
-  const Vec3 du = incAxes[u] * inc.halfExtents[u], dv = incAxes[v] * inc.halfExtents[v];
+  const Vec3 du = inc.axes.col(u) * inc.halfExtents[u], dv = inc.axes.col(v) * inc.halfExtents[v];
   // Work relative to the reference centre, so that the side planes pass through zero offsets.
-  Vec3 buffers[2][kClipCorners];
-  Vec3 *poly = buffers[0], *spare = buffers[1];
+  Corner buffers[2][kClipCorners];
+  Corner *poly = buffers[0], *spare = buffers[1];
   const Vec3 base = c - ref.center;
-  poly[0] = base + du + dv;
-  poly[1] = base - du + dv;
-  poly[2] = base - du - dv;
-  poly[3] = base + du - dv;
+  const Vec3 corners[4] = {base + du + dv, base - du + dv, base - du - dv, base + du - dv};
+  for (int i = 0; i < 4; ++i) poly[i] = Corner{corners[i].x, corners[i].y, corners[i].z, 0};
   int count = 4;
-  auto clip = [&](Vec3 side, float limit) {
-    const int clipped = clipPolygon(poly, count, side, limit, spare);
-    if (clipped < 0) return;
-    count = clipped;
-    std::swap(poly, spare);
-  };
   for (int k = 0; k < 3 && count > 0; ++k) {
     if (k == axis) continue;
-    clip(refAxes[k], ref.halfExtents[k]);
-    clip(-refAxes[k], ref.halfExtents[k]);
+    const Vec3 side = ref.axes.col(k);
+    for (int i = 0; i < count; ++i) poly[i][3] = dot(at(poly[i]), side);
+    for (const float sign : {1.0f, -1.0f}) {
+      const int clipped = clipPolygon(poly, count, sign, ref.halfExtents[k], side, spare);
+      if (clipped < 0) continue;
+      count = clipped;
+      std::swap(poly, spare);
+    }
   }
   for (int i = 0; i < count; ++i) {
-    const float sep = dot(poly[i], n) - ref.halfExtents[axis];
-    if (sep <= margin) add(m, ref.center + poly[i] - n * (sep * 0.5f), sep);
+    const Vec3 p = at(poly[i]);
+    const float sep = dot(p, n) - ref.halfExtents[axis];
+    if (sep <= margin) add(m, ref.center + p - n * (sep * 0.5f), sep);
   }
 }
 
@@ -392,9 +394,8 @@ bool stillParted(const WorldShape& A, const WorldShape& B, int axis, float margi
   return gap > margin;
 }
 
-Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& parting) {
-  Manifold m;
-  if (parting >= 0 && stillParted(A, B, parting, margin)) return m;  // still apart where they were last time
+void boxes(const WorldShape& A, const WorldShape& B, float margin, int& parting, Manifold& m) {
+  if (parting >= 0 && stillParted(A, B, parting, margin)) return;  // still apart where they were last time
   parting = -1;
   const BoxAxes axes(A, B);
   const F4 gapsA = axes.facesA(), gapsB = axes.facesB();
@@ -404,7 +405,7 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
     const float s = gapsA[i];
     if (s > margin) {
       parting = i;
-      return m;
+      return;
     }
     if (s > sepA) {
       sepA = s;
@@ -415,7 +416,7 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
     const float s = gapsB[j];
     if (s > margin) {
       parting = 3 + j;
-      return m;
+      return;
     }
     if (s > sepB) {
       sepB = s;
@@ -440,7 +441,7 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
       const float s = gaps[j];
       if (s > margin) {
         parting = 6 + 3 * i + j;
-        return m;
+        return;
       }
       if (s > sepE) {
         sepE = s;
@@ -469,7 +470,7 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
     const Vec3 pa = ca - ua + ua * (2 * s), pb = cb - ub + ub * (2 * t);
     m.normal = n;
     add(m, (pa + pb) * 0.5f, dot(pb - pa, n));
-    return m;
+    return;
   }
   if (useB) {
     const Vec3 axis = B.axes.col(faceB);
@@ -482,7 +483,6 @@ Manifold boxes(const WorldShape& A, const WorldShape& B, float margin, int& part
     m.normal = n;
     faceContact(A, faceA, n, B, margin, m);
   }
-  return m;
 }
 
 }  // namespace
@@ -522,32 +522,33 @@ void keepFour(Manifold& m, const int* keep, int keepCount) {
   m.count = 4;
 }
 
-Manifold collide(const WorldShape& a, const WorldShape& b, float margin, int& parting) {
+void collide(const WorldShape& a, const WorldShape& b, float margin, int& parting, Manifold& m) {
+  m.normal = {};
+  m.count = 0;
   using K = ShapeKind;
   switch (a.kind) {
     case K::Sphere:
       switch (b.kind) {
-        case K::Sphere: return spheres(a.center, a.radius, b.center, b.radius, margin);
-        case K::Capsule: return flipped(capsuleSphere(b, a, margin));
-        case K::Box: return sphereBox(a, b, margin);
+        case K::Sphere: return spheres(a.center, a.radius, b.center, b.radius, margin, m);
+        case K::Capsule: capsuleSphere(b, a, margin, m); return flip(m);
+        case K::Box: return sphereBox(a, b, margin, m);
       }
       break;
     case K::Capsule:
       switch (b.kind) {
-        case K::Sphere: return capsuleSphere(a, b, margin);
-        case K::Capsule: return capsules(a, b, margin);
-        case K::Box: return capsuleBox(a, b, margin);
+        case K::Sphere: return capsuleSphere(a, b, margin, m);
+        case K::Capsule: return capsules(a, b, margin, m);
+        case K::Box: return capsuleBox(a, b, margin, m);
       }
       break;
     case K::Box:
       switch (b.kind) {
-        case K::Sphere: return flipped(sphereBox(b, a, margin));
-        case K::Capsule: return flipped(capsuleBox(b, a, margin));
-        case K::Box: return boxes(a, b, margin, parting);
+        case K::Sphere: sphereBox(b, a, margin, m); return flip(m);
+        case K::Capsule: capsuleBox(b, a, margin, m); return flip(m);
+        case K::Box: return boxes(a, b, margin, parting, m);
       }
       break;
   }
-  return {};
 }
 
 }  // namespace engine::physics

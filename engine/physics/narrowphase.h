@@ -31,11 +31,14 @@ struct Points {
 using Manifold = Points<8>;
 using KeptManifold = Points<4>;
 
-// Points whose separation is at most margin (a positive margin gives
-// speculative points, which keep fast bodies from passing through). For two
-// boxes, parting names the axis that last kept them apart (-1 for none): it is
-// tried first, and left naming the axis that parts them now, or -1.
-Manifold collide(const WorldShape& a, const WorldShape& b, float margin, int& parting);
+// The points whose separation is at most margin (a positive margin gives
+// speculative points, which keep fast bodies from passing through), into m in
+// place of what it held: its normal and count are set, and the slots past the
+// count left as they were, so that one manifold can serve every pair of a step
+// without being cleared for each. For two boxes, parting names the axis that
+// last kept them apart (-1 for none): it is tried first, and left naming the
+// axis that parts them now, or -1.
+void collide(const WorldShape& a, const WorldShape& b, float margin, int& parting, Manifold& m);
 
 // Leaves at most four points: first the ones listed in keep (indices, in
 // order), then the deepest and those spanning the most area. Keeping last

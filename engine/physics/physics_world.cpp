@@ -614,8 +614,8 @@ float PhysicsWorld::margin(const Collider& a, const Collider& b, float dt) const
   return kSpeculative + dt * (a.speed_ + b.speed_);
 }
 
-void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt) {
-  Manifold found = collide(k.a->shape_, k.b->shape_, margin(*k.a, *k.b, dt), k.parting);
+void PhysicsWorld::narrowphase(Contact& k, const Contact* previous, float dt, Manifold& found) {
+  collide(k.a->shape_, k.b->shape_, margin(*k.a, *k.b, dt), k.parting, found);
   if (found.count == 0 && previous && previous->manifold.count == 0) {  // still apart: nothing to carry
     k.manifold = KeptManifold::of(found);
     return;
@@ -757,6 +757,7 @@ void PhysicsWorld::updateContacts(float dt) {
   ended_.clear();
   apartEnded_.clear();
   size_t j = 0, n = 0;
+  Manifold found;  // each pair's points as worked out from the shapes, one after another
   for (const Candidate& pair : pairs_) {
     while (j < previous_.size() && previous_[j].key < pair.key) ended_.push_back(previous_[j++]);
     while (n < apartBefore_.size() && apartBefore_[n].key < pair.key) apartEnded_.push_back(apartBefore_[n++]);
@@ -765,8 +766,8 @@ void PhysicsWorld::updateContacts(float dt) {
       Apart was = apartBefore_[n++];
       // As a contact with no points would be: left alone at rest, and a new one once it has points.
       if (isActive(*was.a) || isActive(*was.b)) {
-        Manifold m = collide(was.a->shape_, was.b->shape_, margin(*was.a, *was.b, dt), was.parting);
-        if (m.count > 0) {
+        collide(was.a->shape_, was.b->shape_, margin(*was.a, *was.b, dt), was.parting, found);
+        if (found.count > 0) {
           Contact& k = contacts_.emplace_back();
           k.a = was.a;
           k.b = was.b;
@@ -774,7 +775,7 @@ void PhysicsWorld::updateContacts(float dt) {
           k.parting = was.parting;
           k.trigger = k.a->trigger_ || k.b->trigger_;
           k.frames = takeFrames();
-          settle(k, nullptr, m);
+          settle(k, nullptr, found);
           continue;
         }
       }
@@ -790,8 +791,8 @@ void PhysicsWorld::updateContacts(float dt) {
     }
     k.trigger = k.a->trigger_ || k.b->trigger_;
     // Contacts between things at rest keep what they had; barely moved ones are carried along.
-    if (!previous) narrowphase(k, nullptr, dt);
-    else if (isActive(*k.a) || isActive(*k.b)) canCarry(k) ? carry(k) : narrowphase(k, previous, dt);
+    if (!previous) narrowphase(k, nullptr, dt, found);
+    else if (isActive(*k.a) || isActive(*k.b)) canCarry(k) ? carry(k) : narrowphase(k, previous, dt, found);
     if (k.manifold.count == 0 && !k.touching && k.friction[0] == 0 && k.friction[1] == 0 && k.friction[2] == 0) {
       apart_.push_back({k.key, k.a, k.b, k.parting});
       dropFrames(k);

@@ -123,7 +123,7 @@ class PhysicsWorld : public System {
   void sortPairs();
   void rebuildTree();
   float margin(const Collider& a, const Collider& b, float dt) const;
-  void narrowphase(Contact& contact, const Contact* previous, float dt);
+  void narrowphase(Contact& contact, const Contact* previous, float dt, physics::Manifold& found);
   void settle(Contact& contact, const Contact* previous, physics::Manifold& found);
   void wakeBoth(Collider* a, Collider* b);
   static const physics::Mat3& rotationOf(const Collider& c);  // its body's this step, or none for a static one
