@@ -1,5 +1,6 @@
-// How long the readers take on the largest inputs they accept: a scene file at
-// the 16 MiB limit and a scenario script of 100,000 steps.
+// How long the readers take on the largest inputs they accept (a scene file at
+// the 16 MiB limit and a scenario script of 100,000 steps), and on the game's
+// first scene as every start loads it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,10 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/game_setup.h"
 #include "app/options.h"
 #include "app/scenario.h"
+#include "app/world_setup.h"
 #include "engine/core/world.h"
 #include "engine/scene/json_file.h"
 #include "engine/scene/scene_loader.h"
@@ -63,6 +66,27 @@ void LoadSceneOf16MiB(benchmark::State& state) {
   state.SetLabel(std::to_string(objects) + " objects");
 }
 BENCHMARK(LoadSceneOf16MiB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The game's first scene, loaded and activated into a fresh world as a start
+// does; the world is made and torn down outside the timing.
+void LoadMainScene(benchmark::State& state) {
+  size_t objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<engine::World>();
+    app::WorldSetup setup;
+    setup.apply(*world);
+    state.ResumeTiming();
+    app::startGame(*world);
+    state.PauseTiming();
+    objects = world->objectCount();
+    if (world->activeScene() != 0) state.SkipWithError("the main scene did not load");
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(objects) + " objects");
+}
+BENCHMARK(LoadMainScene)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // Pointer moves and presses with a frame every hundred steps, on the main scene.
 void ScriptOf100000Steps(benchmark::State& state) {

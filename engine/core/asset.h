@@ -3,9 +3,34 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// The files one load has read, by what was read from them and their path:
+// assets that name the same file share one reading of it.
+class ReadFiles {
+ public:
+  template <class T>
+  std::shared_ptr<const T> find(const std::string& path) const {
+    const auto it = files_.find({tag<T>(), path});
+    return it == files_.end() ? nullptr : std::static_pointer_cast<const T>(it->second);
+  }
+  template <class T>
+  void keep(const std::string& path, std::shared_ptr<const T> data) {
+    files_[{tag<T>(), path}] = std::move(data);
+  }
+
+ private:
+  // One address per type read, so a path read as two types is two entries.
+  template <class T>
+  static const void* tag() {
+    static const char t = 0;
+    return &t;
+  }
+  std::map<std::pair<const void*, std::string>, std::shared_ptr<const void>> files_;
+};
 
 // Shared resources that fields refer to by name: materials, meshes, pictures,
 // sound clips. Each kind declares kAssetType.
@@ -15,8 +40,10 @@ class Asset {
   virtual const char* assetType() const = 0;
   // Reads the files its fields name once the fields are set. dir is the folder
   // of the scene file that declares it, labelDir the same as messages show it;
-  // each problem is appended as a message that names the file.
-  virtual void loadFiles(const std::string& dir, const std::string& labelDir, std::vector<std::string>& problems) {}
+  // a file this load has read already is taken from read. Each problem is
+  // appended as a message that names the file.
+  virtual void loadFiles(const std::string& dir, const std::string& labelDir, ReadFiles& read,
+                         std::vector<std::string>& problems) {}
   std::string name;
 };
 

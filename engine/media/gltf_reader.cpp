@@ -756,8 +756,10 @@ bool readGlb(const std::string& label, const uint8_t* bytes, size_t size, ModelD
   std::string json;
   Buffer bin;
   Document m;
+  Json root;
+  std::string unread;  // the parser's own message: a broken chunk is reported as such
   if (!splitChunks(bytes, size, json, bin, problem) ||
-      !Parser(problem).parse(Json::parse(json, nullptr, false), bin, m)) {
+      !Parser(problem).parse(parseJson(json, root, unread) ? root : Json(Json::value_t::discarded), bin, m)) {
     error = label + ": not a readable binary glTF model: " + problem.why;
     return false;
   }

@@ -18,10 +18,12 @@ std::optional<MeshShape> meshShapeFromName(const std::string& name) {
   return std::nullopt;
 }
 
-void Mesh::loadFiles(const std::string& dir, const std::string& labelDir, std::vector<std::string>& problems) {
+void Mesh::loadFiles(const std::string& dir, const std::string& labelDir, ReadFiles& read,
+                     std::vector<std::string>& problems) {
   model.reset();
   if (file.empty()) return;
   const std::string path = (std::filesystem::path(dir) / file).lexically_normal().string();
+  if ((model = read.find<ModelData>(path))) return;
   const std::string label = (std::filesystem::path(labelDir) / file).lexically_normal().string();
   auto data = std::make_shared<ModelData>();
   std::string error;
@@ -34,6 +36,7 @@ void Mesh::loadFiles(const std::string& dir, const std::string& labelDir, std::v
     return;
   }
   model = std::move(data);
+  read.keep(path, model);
 }
 
 }  // namespace engine

@@ -28,7 +28,8 @@ class Mesh : public Asset {
   std::string file;                        // relative to the scene file that declares the mesh
   std::shared_ptr<const ModelData> model;  // what file holds, once loaded; null without a file
   static void reflect(Reflect<Mesh>& r) { r.FIZZ_FIELD(Mesh::shape, meshShapeNames()).FIZZ_FIELD(Mesh::file); }
-  void loadFiles(const std::string& dir, const std::string& labelDir, std::vector<std::string>& problems) override;
+  void loadFiles(const std::string& dir, const std::string& labelDir, ReadFiles& read,
+                 std::vector<std::string>& problems) override;
 };
 
 }  // namespace engine

@@ -20,22 +20,6 @@ std::vector<std::string> split(const std::string& text, char sep) {
   }
 }
 
-// The one component of a kind: the first active one in scene order, or the
-// first at all while a scene is still being built.
-const Component* oneOfKind(const World& world, const std::string& kind) {
-  const ComponentType* type = Registry::instance().find(kind);
-  if (!type) return nullptr;
-  const Component* active = nullptr;
-  const Component* any = nullptr;
-  world.forEachObject([&](SceneObject& o) {
-    const Component* c = componentOfKind(o, *type);
-    if (!c) return;
-    if (!any) any = c;
-    if (!active && o.activeInHierarchy() && !o.markedForDestruction()) active = c;
-  });
-  return active ? active : any;
-}
-
 std::string entryName(const TypeDesc& d, void* slot, size_t index) {
   switch (d.kind) {
     case FieldKind::Object:
@@ -87,18 +71,35 @@ std::optional<std::string> listPath(const Component& owner, const FieldInfo& fie
 
 }  // namespace
 
+// The first active one in scene order, or the first at all while a scene is
+// still being built.
+const Component* ChoiceLookup::oneOfKind(const std::string& kind) const {
+  if (const auto it = found_.find(kind); it != found_.end()) return it->second;
+  const ComponentType* type = Registry::instance().find(kind);
+  const Component* active = nullptr;
+  const Component* any = nullptr;
+  if (type)
+    world_.forEachObject([&](SceneObject& o) {
+      const Component* c = componentOfKind(o, *type);
+      if (!c) return;
+      if (!any) any = c;
+      if (!active && o.activeInHierarchy() && !o.markedForDestruction()) active = c;
+    });
+  return found_[kind] = active ? active : any;
+}
+
 std::string choiceText(const Component& owner, const FieldInfo& field) {
   std::string why;
   return listPath(owner, field, why).value_or(field.choice);
 }
 
-std::optional<std::vector<std::string>> choiceEntries(const World& world, const Component& owner,
+std::optional<std::vector<std::string>> choiceEntries(const ChoiceLookup& lookup, const Component& owner,
                                                       const FieldInfo& field, std::string& why) {
   const auto path = listPath(owner, field, why);
   if (!path) return std::nullopt;
   const std::vector<std::string> steps = split(*path, '.');
   if (steps.size() < 2) return (why = "'" + *path + "' names no list", std::nullopt);
-  const Component* at = steps[0].empty() ? &owner : oneOfKind(world, steps[0]);
+  const Component* at = steps[0].empty() ? &owner : lookup.oneOfKind(steps[0]);
   if (!at) return (why = "the scene has no " + steps[0], std::nullopt);
   for (size_t i = 1; i < steps.size(); ++i) {
     const FieldInfo* f = at->type() ? at->type()->field(steps[i]) : nullptr;
@@ -117,9 +118,9 @@ std::optional<std::vector<std::string>> choiceEntries(const World& world, const 
   return std::nullopt;
 }
 
-std::vector<std::string> checkChoice(const World& world, const Component& owner, const FieldInfo& field) {
+std::vector<std::string> checkChoice(const ChoiceLookup& lookup, const Component& owner, const FieldInfo& field) {
   std::string why;
-  const auto entries = choiceEntries(world, owner, field, why);
+  const auto entries = choiceEntries(lookup, owner, field, why);
   if (!entries) return {};
   std::vector<std::string> problems;
   for (const int v : intValues(field, const_cast<Component&>(owner)))
@@ -129,10 +130,10 @@ std::vector<std::string> checkChoice(const World& world, const Component& owner,
   return problems;
 }
 
-std::optional<std::string> chosenEntry(const World& world, const Component& owner, const FieldInfo& field) {
+std::optional<std::string> chosenEntry(const ChoiceLookup& lookup, const Component& owner, const FieldInfo& field) {
   if (field.type->kind != FieldKind::Int) return std::nullopt;
   std::string why;
-  const auto entries = choiceEntries(world, owner, field, why);
+  const auto entries = choiceEntries(lookup, owner, field, why);
   const int v = *static_cast<const int*>(field.address(const_cast<Component&>(owner)));
   if (!entries || v < 0 || size_t(v) >= entries->size()) return std::nullopt;
   return (*entries)[size_t(v)];

@@ -24,6 +24,7 @@ constexpr size_t kMaxErrors = 500;
 struct Source {
   std::string path, label;
   Json doc;
+  std::string dir, labelDir;  // the folders of path and label, where the names in it start
 };
 
 // A reference read before its target exists; resolved once the tree it
@@ -86,8 +87,9 @@ class Loader {
             if (SceneObject* o = build(def, nullptr, scene, 0)) liveRoots_.push_back(o);
       }
       resolve(liveRefs_, false);
-      for (TemplateEntry* t : templateOrder_) validate(*t->root, *t->source);
-      for (SceneObject* o : liveRoots_) validate(*o, scene);
+      const ChoiceLookup lists(world_);
+      for (TemplateEntry* t : templateOrder_) validate(*t->root, *t->source, lists);
+      for (SceneObject* o : liveRoots_) validate(*o, scene, lists);
       std::map<std::string, std::string> firstOfKind;
       for (SceneObject* o : liveRoots_) checkOneOfAKind(*o, scene, firstOfKind);
     }
@@ -131,7 +133,11 @@ class Loader {
       errors_.push_back(label + ": more than " + std::to_string(kMaxFiles) + " files are imported");
       return false;
     }
-    Source& src = sources_.emplace_back(Source{path, label, {}});
+    Source& src = sources_.emplace_back(Source{path,
+                                               label,
+                                               {},
+                                               std::filesystem::path(path).parent_path().string(),
+                                               std::filesystem::path(label).parent_path().string()});
     std::string error;
     if (!readJsonFile(path, src.doc, error)) {
       errors_.push_back(label + ": " + error);
@@ -153,15 +159,15 @@ class Loader {
       fail(src, nullptr, "\"imports\" must be a list of file names");
       return true;
     }
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    const std::string labelDir = std::filesystem::path(label).parent_path().string();
     for (const Json& name : *imports) {
       if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
         fail(src, nullptr, "an import must be a file name, not " + describeJson(name));
         continue;
       }
       const std::string& n = name.get_ref<const std::string&>();
-      if (!readSource((dir / n).string(), labelDir.empty() ? n : labelDir + "/" + n, false)) return false;
+      if (!readSource((std::filesystem::path(src.dir) / n).string(), src.labelDir.empty() ? n : src.labelDir + "/" + n,
+                      false))
+        return false;
     }
     return true;
   }
@@ -177,6 +183,7 @@ class Loader {
     };
     std::vector<Filling> fills;
     std::set<std::string> declared;
+    ReadFiles read;
     for (const Source& src : sources_) {
       const auto assets = src.doc.find("assets");
       if (assets == src.doc.end()) continue;
@@ -229,8 +236,7 @@ class Loader {
       }
       if (problems.empty()) {
         std::vector<std::string> fileProblems;
-        f.asset->loadFiles(std::filesystem::path(f.source->path).parent_path().string(),
-                           std::filesystem::path(f.source->label).parent_path().string(), fileProblems);
+        f.asset->loadFiles(f.source->dir, f.source->labelDir, read, fileProblems);
         for (const std::string& p : fileProblems) problems.push_back(where + ": " + p);
       }
       failAll(*f.source, nullptr, problems);
@@ -554,7 +560,7 @@ class Loader {
     refs.clear();
   }
 
-  void validate(SceneObject& o, const Source& src) {
+  void validate(SceneObject& o, const Source& src, const ChoiceLookup& lists) {
     for (const auto& c : o.components()) {
       std::vector<std::string> problems;
       c->validate(problems);
@@ -562,10 +568,10 @@ class Loader {
       if (!c->type()) continue;
       for (const FieldInfo& f : c->type()->fields)
         if (!f.choice.empty())
-          for (const auto& p : checkChoice(world_, *c, f))
+          for (const auto& p : checkChoice(lists, *c, f))
             fail(src, &o, std::string(c->kind()) + "." + f.name + ": " + p);
     }
-    for (const auto& ch : o.children()) validate(*ch, src);
+    for (const auto& ch : o.children()) validate(*ch, src, lists);
   }
 
   // Kinds that others find as the one in the scene (by path of the first copy).

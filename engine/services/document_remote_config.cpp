@@ -29,8 +29,9 @@ DocumentRemoteConfig::~DocumentRemoteConfig() {
 }
 
 bool DocumentRemoteConfig::parse(const std::string& text, std::map<std::string, std::string>& out, std::string& why) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return (why = "not JSON", false);
+  Json doc;
+  std::string unread;
+  if (!parseJson(text, doc, unread)) return (why = "not JSON", false);
   if (!doc.is_object()) return (why = "not a JSON object of keys and values", false);
   std::map<std::string, std::string> values;
   for (const auto& [key, v] : doc.items()) {

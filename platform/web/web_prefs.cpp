@@ -93,8 +93,10 @@ WebPrefs::WebPrefs(engine::Log& log) : Prefs(&log), log_(log) {
     log_.write(kRefused);
     return;
   }
-  const auto doc = engine::Json::parse(text.c_str(), nullptr, false);
-  if (!doc.is_object()) return;
+  text.resize(size_t(need) - 1);  // less the terminating zero
+  engine::Json doc;
+  std::string unread;
+  if (!engine::parseJson(text, doc, unread) || !doc.is_object()) return;
   for (const auto& [key, v] : doc.items()) {
     Value value;
     if (v.is_string() && decode(v.get<std::string>(), value)) values_[key] = value;

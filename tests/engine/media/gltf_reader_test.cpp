@@ -190,4 +190,33 @@ TEST(GltfReader, ASceneWithABrokenModelFailsToLoadNamingTheFile) {
   std::filesystem::remove_all(dir);
 }
 
+// Meshes that name one file, however the path is spelled, share one reading of
+// it within a load; another file is read on its own.
+TEST(GltfReader, MeshesNamingOneFileShareItsReading) {
+  engine::registerEngineComponents();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fizz_glb_shared_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "scenes");
+  std::filesystem::create_directories(dir / "models");
+  Triangle other;
+  other.json["nodes"][0]["name"] = "Other";
+  for (const auto& [name, t] : {std::pair{"tri.glb", Triangle()}, std::pair{"other.glb", other}}) {
+    const std::vector<uint8_t> bytes = t.bytes();
+    std::ofstream(dir / "models" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::ofstream(dir / "scenes" / "s.json") << R"({"assets": {"Mesh": {
+      "A": {"file": "../models/tri.glb"}, "B": {"file": "../scenes/../models/tri.glb"},
+      "C": {"file": "../models/other.glb"}}}, "objects": [{"name": "O"}]})";
+  World world;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(loadSceneFile(world, {(dir / "scenes" / "s.json").string(), "assets/scenes/s.json"}, errors));
+  const auto model = [&](const char* mesh) { return world.assets().find<Mesh>(mesh)->model; };
+  ASSERT_TRUE(model("A") && model("C"));
+  EXPECT_EQ(model("A"), model("B"));
+  EXPECT_NE(model("A"), model("C"));
+  EXPECT_EQ(model("C")->nodes[0].name, "Other");
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
