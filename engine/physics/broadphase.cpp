@@ -90,6 +90,7 @@ void Sweep::pairs(const std::vector<Proxy>& moving, std::vector<std::pair<uint32
     order_.resize(n);
     std::iota(order_.begin(), order_.end(), 0u);
   }
+  if (n < 2) return;  // a lone mover, as in most steps of a course, pairs with nothing here
   // Insertion from the last order, in few moves when little changed; after many, a sort afresh.
   size_t moves = 0;
   for (size_t i = 1; i < n && moves <= 8 * n; ++i) {

@@ -821,7 +821,9 @@ uint32_t PhysicsWorld::takeFrames() {
 // The solver works on its own copy of the bodies, index 0 standing for every
 // static collider; the start of the step is kept to see how far each moved.
 void PhysicsWorld::loadSolverBodies() {
-  solverBodies_.assign(bodies_.size() + 1, SolverBody{});
+  // Every body's entry is written whole below (the indices run through them all), so only the world's is reset.
+  solverBodies_.resize(bodies_.size() + 1);
+  solverBodies_[0] = SolverBody{};
   for (const Rigidbody* b : bodies_) {
     SolverBody& s = solverBodies_[b->solverIndex_];
     const Mat3& r = b->rotation_;
@@ -830,7 +832,12 @@ void PhysicsWorld::loadSolverBodies() {
     s.rotation = r;
     s.v = b->velocity_;
     s.w = b->angularVelocity_;
-    if (b->isKinematic || b->asleep_) continue;
+    s.shifts = 0;
+    if (b->isKinematic || b->asleep_) {  // moved by no impulse
+      s.invMass = {};
+      s.invInertia = Mat3::zero();
+      continue;
+    }
     s.invMass = b->freePosition() * b->invMass_;
     s.invInertia = maskAxes(r * b->invInertiaLocal_ * r.transposed(), b->freeRotation());
   }
