@@ -23,6 +23,18 @@ void StaticTree::build(std::vector<Proxy>& proxies) {
   buildNode(0, static_cast<int>(proxies_.size()), 0);
 }
 
+bool StaticTree::drop(const Aabb& box, uint32_t id) {
+  int at = -1;
+  visit(box, [&](int i) {
+    if (proxies_[i].id == id) at = i;
+  });
+  if (at < 0) return false;
+  // Bounds that overlap nothing: low ends above every high end.
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  proxies_[at].bounds = {Vec3{kFar, kFar, kFar}, Vec3{-kFar, -kFar, -kFar}};
+  return true;
+}
+
 int StaticTree::buildNode(int first, int count, int depth) {
   const int index = static_cast<int>(nodes_.size());
   nodes_.emplace_back();

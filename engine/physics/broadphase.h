@@ -21,6 +21,22 @@ class StaticTree {
   // Calls f(id) for every proxy whose bounds overlap box.
   template <class F>
   void query(const Aabb& box, F&& f) const {
+    visit(box, [&](int i) { f(proxies_[i].id); });
+  }
+  // Stops reporting a proxy until the next build, looked for where it overlaps
+  // box (its bounds as built); false when it is not found there.
+  bool drop(const Aabb& box, uint32_t id);
+  size_t size() const { return proxies_.size(); }
+
+ private:
+  struct Node {
+    Aabb bounds;
+    int left = 0, right = 0;   // children of an inner node
+    int first = 0, count = 0;  // a leaf's range in proxies_
+  };
+  // Calls f(place in proxies_) for every proxy whose bounds overlap box.
+  template <class F>
+  void visit(const Aabb& box, F&& f) const {
     if (nodes_.empty()) return;
     int stack[64];
     int top = 0;
@@ -30,21 +46,13 @@ class StaticTree {
       if (!n.bounds.overlaps(box)) continue;
       if (n.count > 0) {
         for (int i = n.first; i < n.first + n.count; ++i)
-          if (proxies_[i].bounds.overlaps(box)) f(proxies_[i].id);
+          if (proxies_[i].bounds.overlaps(box)) f(i);
       } else {
         stack[top++] = n.left;
         stack[top++] = n.right;
       }
     }
   }
-  size_t size() const { return proxies_.size(); }
-
- private:
-  struct Node {
-    Aabb bounds;
-    int left = 0, right = 0;   // children of an inner node
-    int first = 0, count = 0;  // a leaf's range in proxies_
-  };
   int buildNode(int first, int count, int depth);
   std::vector<Node> nodes_;
   std::vector<Proxy> proxies_;

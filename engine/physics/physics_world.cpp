@@ -195,7 +195,9 @@ void PhysicsWorld::unsettle(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
   if (c.id_ == 0) return;
   endContacts(c);
-  if (c.inTree_) treeDirty_ = true;
+  // A static one is dropped from the tree rather than the tree built again: a
+  // course takes a pickup away every few seconds, and a build costs many steps.
+  if (c.inTree_ && !tree_.drop(c.shape_.bounds(), c.id_)) treeDirty_ = true;
   if (c.body_) {
     c.body_->massDirty_ = true;
     c.body_->wakeUp();

@@ -53,5 +53,31 @@ TEST(SweepTest, FindsEveryOverlappingPairOnceWhateverTheCount) {
     }
 }
 
+// Every box the tree reports overlapping each proxy's bounds, by id.
+std::set<uint32_t> reported(const StaticTree& tree, const Aabb& box) {
+  std::set<uint32_t> out;
+  tree.query(box, [&](uint32_t id) { out.insert(id); });
+  return out;
+}
+
+TEST(StaticTreeTest, ADroppedProxyIsNoLongerReportedAndTheRestStay) {
+  const std::vector<Proxy> all = crowd(33, 7);
+  std::vector<Proxy> proxies = all;
+  StaticTree tree;
+  tree.build(proxies);
+  const Proxy& gone = all[5];
+  const Aabb elsewhere{Vec3{100, 100, 100}, Vec3{101, 101, 101}};
+  EXPECT_FALSE(tree.drop(elsewhere, all[9].id)) << "looked for away from where it is";
+  EXPECT_FALSE(tree.drop(gone.bounds, 999)) << "an id the tree never had";
+  ASSERT_TRUE(tree.drop(gone.bounds, gone.id));
+  EXPECT_FALSE(tree.drop(gone.bounds, gone.id)) << "dropped twice";
+  for (const Proxy& p : all) {
+    std::set<uint32_t> expected;
+    for (const Proxy& q : all)
+      if (q.id != gone.id && q.bounds.overlaps(p.bounds)) expected.insert(q.id);
+    EXPECT_EQ(reported(tree, p.bounds), expected) << "around " << p.id;
+  }
+}
+
 }  // namespace
 }  // namespace engine::physics
