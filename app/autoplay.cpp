@@ -159,6 +159,7 @@ class Steering {
       : solids_(solidsOnLine(world, player.object().position().x, runnerRadius(player.object()))),
         movers_(solidMovers(world)),
         behind_(movers_.size(), std::numeric_limits<float>::infinity()) {
+    for (const Mover& m : movers_) reach_.push_back(reachOf(m, boundsAt(m, world.time().time)));
     std::stable_sort(solids_.begin(), solids_.end(), [](const Box& a, const Box& b) { return a.min.z < b.min.z; });
     float reach = -std::numeric_limits<float>::infinity();
     for (const Box& b : solids_) {
@@ -194,8 +195,7 @@ class Steering {
     for (size_t k = 0; k < movers_.size(); ++k) {
       const Mover& m = movers_[k];
       if (p.z - r > behind_[k]) continue;  // wherever it goes, it stays behind
-      if (const auto fixed = fixedReachOf(m);
-          fixed && !fixed->ground && Pilot::outOfReach(view, fixed->min.z, fixed->max.y))
+      if (const Box& all = reach_[k]; !all.ground && Pilot::outOfReach(view, all.min.z, all.max.y))
         continue;  // as below, without working out where it is now
       const Box b = boundsAt(m, now);
       if (b.max.z < p.z - r) {  // passed, or gone
@@ -217,6 +217,7 @@ class Steering {
   float highest_ = -std::numeric_limits<float>::max();  // the highest surface of solids_
   std::vector<Mover> movers_;
   std::vector<float> behind_;  // for each mover, once passed: the farthest z it can take its box to
+  std::vector<Box> reach_;     // for each mover, every place it can take its box to, as the run started
   std::vector<Box> passages_;  // this frame: where the movers will be
   Pilot pilot_;
 };

@@ -149,15 +149,6 @@ Box reachOf(const Mover& m, const Box& now) {
   return out;
 }
 
-std::optional<Box> fixedReachOf(const Mover& m) {
-  const auto* spin = m.spin.get();
-  if (!m.box || m.move || !spin || spin->speed == Vec3{}) return std::nullopt;
-  // A spin puts its whole reach about the object's place, leaving nothing of the bounds given.
-  Box any = kEmpty;
-  any.ground = m.box->object().tag == game::tags::Ground;
-  return reachOf(m, any);
-}
-
 bool onLine(const Box& b, float x, float halfWidth) { return b.max.x >= x - halfWidth && b.min.x <= x + halfWidth; }
 
 Box merged(const Box& a, const Box& b) {

@@ -1,7 +1,6 @@
 #pragma once
 // What the headless players see of the game: the main scene, the solid boxes
 // of the course on the runner's line, and the controls they press.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +42,6 @@ Box sweptBounds(const Mover& m);
 // corners about its object's place. Rougher than sweptBounds, and right
 // before its first frame too.
 Box reachOf(const Mover& m, const Box& now);
-// The reach of a piece that spins where it stands (no trip), the same at any
-// moment and whatever its bounds are then; none for any other.
-std::optional<Box> fixedReachOf(const Mover& m);
 // Whether the bounds reach within halfWidth of the line x.
 bool onLine(const Box& b, float x, float halfWidth);
 // The smallest box holding both (an empty one holds nothing).
