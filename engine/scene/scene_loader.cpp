@@ -577,7 +577,7 @@ class Loader {
   // Kinds that others find as the one in the scene (by path of the first copy).
   void checkOneOfAKind(SceneObject& o, const Source& src, std::map<std::string, std::string>& first) {
     for (const auto& c : o.components()) {
-      const ComponentType* type = Registry::instance().find(c->kind());
+      const ComponentType* type = c->type();
       if (!type || !type->oneOfAKind) continue;
       const auto [at, isFirst] = first.emplace(type->name, objectPath(o));
       if (!isFirst) fail(src, &o, type->name + ": a second one; a scene holds one, and it is on " + at->second);
